@@ -1,0 +1,124 @@
+// What the sources of libversion share: the check-and-log helpers, the
+// software version cache and a few small copy helpers.
+#pragma once
+
+#include <stddef.h>
+#include <stdio.h>
+#include <string.h>
+#include <unistd.h>
+
+// The public declarations carry default visibility; all else stays hidden.
+#pragma GCC visibility push(default)
+#include "libversion.h"
+#pragma GCC visibility pop
+#include "qevhelpers.h"
+
+#define VERSION_HIDDEN __attribute__((visibility("hidden")))
+
+// ---- check-and-log -------------------------------------------------------
+//
+// Every record starts "<process(pid):function:line> ". The checks stringize
+// their operand, so the record always quotes the code that failed.
+
+#define VERSION_LOG_PREFIX "<%s(%llu):%s:%d> "
+
+// One syslog record at LOG_ERR; operand, expected and actual are used only
+// as far as the format asks for them.
+VERSION_HIDDEN void version_log(const char *format, const char *function, int line,
+				const char *operand = nullptr, long long expected = 0,
+				long long actual = 0);
+
+#define LOG_TEXT(text) version_log(VERSION_LOG_PREFIX text, __func__, __LINE__)
+#define LOG_FILE_ERROR(text, path) version_log(VERSION_LOG_PREFIX text, __func__, __LINE__, path)
+
+// Returns -1 from the calling function when the pointer is null.
+#define CHECK_PTR(ptr)                                                                   \
+	do {                                                                             \
+		if ((ptr) == nullptr) {                                                  \
+			version_log(VERSION_LOG_PREFIX "PTR_IS_NULL: %s", __func__, __LINE__, \
+				    #ptr);                                               \
+			return -1;                                                       \
+		}                                                                        \
+	} while (0)
+
+// Returns -1 from the calling function when the call does not give 0.
+#define CHECK_OK(call)                                                                   \
+	do {                                                                             \
+		if ((call) != 0) {                                                       \
+			version_log(VERSION_LOG_PREFIX "%s failed", __func__, __LINE__, #call); \
+			return -1;                                                       \
+		}                                                                        \
+	} while (0)
+
+// Returns -1 from the calling function when actual differs from expected.
+#define CHECK_EQ(expected, actual)                                                       \
+	do {                                                                             \
+		const long long actual_ = (actual);                                     \
+		if (actual_ != (expected)) {                                             \
+			version_log(VERSION_LOG_PREFIX "IS_NE check failed: %s (%lld != %lld) !!!", \
+				    __func__, __LINE__, #expected, (expected), actual_); \
+			return -1;                                                       \
+		}                                                                        \
+	} while (0)
+
+// ---- software version cache (filled once by version_file_parse) ----------
+
+constexpr size_t version_field_size = 32;
+
+struct version_field_copies {
+	char date[version_field_size];
+	char time[version_field_size];
+	char revision[version_field_size];
+};
+
+extern VERSION_HIDDEN version_info version;
+extern VERSION_HIDDEN version_field_copies version_fields;
+extern VERSION_HIDDEN int version_parsed;
+
+extern "C" {
+// 0 once the cache is filled, now or earlier; -1 when the load failed.
+VERSION_HIDDEN int version_file_parse(void);
+// Rewrites the date in date_buf, read with from_format, as year-month-day.
+VERSION_HIDDEN int version_change_date_format_from_firmware(const char *from_format,
+							    char *date_buf, size_t date_size);
+// 1 when every character is a decimal digit (also for the empty text).
+VERSION_HIDDEN int is_digits_only(const char *text);
+}
+
+// Stores the minor as a number when its text is all digits.
+VERSION_HIDDEN void version_apply_minor_rule(version_info *info);
+
+// Prints the display form "version (date time)" into boot_str (len > 0); the
+// helper's result, with boot_str terminated either way.
+VERSION_HIDDEN int version_print_boot_display(char *boot_str, size_t len,
+					      const version_boot *record);
+
+// ---- small helpers -------------------------------------------------------
+
+// Copies at most N - 1 characters of src, always terminated.
+template <size_t N> inline void copy_text(char (&dst)[N], const char *src)
+{
+	strlcpy(dst, src, N);
+}
+
+// Copies a text of a fixed-size field that may lack its terminator into a
+// caller's buffer of len bytes (len > 0): never reads past the field.
+inline void copy_field_text(char *dst, size_t len, const char *field, size_t field_size)
+{
+	const size_t n = strnlen(field, field_size);
+	const size_t copied = n < len ? n : len - 1;
+	memcpy(dst, field, copied);
+	dst[copied] = '\0';
+}
+
+// Runs a release function when the scope ends.
+template <typename Release> class scope_exit {
+public:
+	explicit scope_exit(Release release) : release_(release) {}
+	~scope_exit() { release_(); }
+	scope_exit(const scope_exit &) = delete;
+	scope_exit &operator=(const scope_exit &) = delete;
+
+private:
+	Release release_;
+};

@@ -1,0 +1,71 @@
+// The software version text "1.2.3 build 45[a1b2c3] (2020-01-31 12:00:00)".
+#include "internal.h"
+
+extern "C" int version_parse_sw_str(const char *sw_str, version_info *version_info)
+{
+	CHECK_PTR(sw_str);
+	CHECK_PTR(version_info);
+
+	char fmt[64] = {};
+	// The revision is scanned with the width of its field, so that a longer
+	// one stops the scan instead of running past `revision`.
+	CHECK_OK(_lh_snprintf(fmt, sizeof(fmt), "%%d.%%d.%%%zus %%*s %%d[%%%zu[0-9a-fA-F]] (%%%zus %%%zu[^)]s",
+			      sizeof(version_info->minor_str) - 1, sizeof(version_info->revision) - 1,
+			      sizeof(version_info->date) - 1, sizeof(version_info->time) - 1));
+
+	memset(version_info, 0, sizeof(*version_info));
+	const int converted = sscanf(sw_str, fmt, &version_info->hw, &version_info->major,
+				     version_info->minor_str, &version_info->build,
+				     version_info->revision, version_info->date, version_info->time);
+	CHECK_EQ(7, converted);
+	version_apply_minor_rule(version_info);
+	return 0;
+}
+
+extern "C" int version_stringize_sw(char *sw_str, size_t len, const version_info *version_info,
+				    int without_revision)
+{
+	CHECK_PTR(sw_str);
+	CHECK_PTR(version_info);
+	// A buffer of size 0 cannot take even the empty text.
+	if (len == 0)
+		return -1;
+
+	// The texts are printed with their field's width as precision: a record
+	// from outside that lacks a terminator is never read past its field.
+	char minor_stringized[64];
+	if (version_info->minor_is_str == 0)
+		CHECK_OK(_lh_snprintf(minor_stringized, sizeof(minor_stringized), "%d", version_info->minor));
+	else
+		CHECK_OK(_lh_snprintf(minor_stringized, sizeof(minor_stringized), "%.63s", version_info->minor_str));
+
+	sw_str[0] = '\0';
+
+	char fmt[64] = {};
+	if (without_revision == 0)
+		CHECK_OK(_lh_snprintf(fmt, sizeof(fmt), "%%d.%%d.%%s build %%d[%%.15s] (%%.31s %%.31s)"));
+	else
+		CHECK_OK(_lh_snprintf(fmt, sizeof(fmt), "%%d.%%d.%%s build %%d (%%.31s %%.31s)"));
+
+	const int printed =
+		without_revision == 0
+			? _lh_snprintf(sw_str, len, fmt, version_info->hw, version_info->major,
+				       minor_stringized, version_info->build, version_info->revision,
+				       version_info->date, version_info->time)
+			: _lh_snprintf(sw_str, len, fmt, version_info->hw, version_info->major,
+				       minor_stringized, version_info->build, version_info->date,
+				       version_info->time);
+	return printed == 0 ? 0 : -1;
+}
+
+extern "C" int version_get_sw_str(char *sw_version_str, size_t len)
+{
+	CHECK_PTR(sw_version_str);
+	if (len > 0)
+		sw_version_str[0] = '\0';
+
+	version_info ver;
+	CHECK_OK(version_get(&ver));
+	CHECK_OK(version_stringize_sw(sw_version_str, len, &ver, 0));
+	return 0;
+}

@@ -1,0 +1,72 @@
+// The test harness: a fixture device root per test, the captured syslog
+// records, the process name and id the records show, and helper calls that
+// fail on demand.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "device_root.h"
+#include "libversion.h"
+
+namespace harness {
+
+constexpr char process_name[] = "unit";
+constexpr int process_id = 4242;
+// The example build record of the sample device.
+constexpr char example_version_line[] = "4.2.7 1534 3fa2c91 14:05:09 21/06/2019\n";
+// The prefix of a record written by function, with any line: "<unit(4242):function:N> ".
+std::string prefix(const std::string &function);
+// A whole record: prefix(function) + text.
+std::string record(const std::string &function, const std::string &text);
+
+// Records captured so far, each with its source line replaced by "N".
+std::vector<std::string> records();
+void clear_records();
+
+void set_process(const char *name, int pid);
+
+// The n-th call from now (1 for the next) fails and writes nothing.
+void fail_snprintf_call(int n);
+void fail_str_add_call(int n);
+int snprintf_calls();
+
+} // namespace harness
+
+// A fresh device root for every test, with nothing in it: an absent file
+// makes its open fail.
+class Device : public ::testing::Test {
+protected:
+	void SetUp() override;
+	void TearDown() override;
+
+	void write(const std::string &path, const std::string &content);
+	void remove(const std::string &path);
+
+	void version_file(const std::string &content) { write("/etc/version", content); }
+	void cmdline(const std::string &content) { write("/proc/cmdline", content); }
+	void factory(const std::string &content) { write("/etc/factory-settings", content); }
+
+	static std::vector<std::string> records() { return harness::records(); }
+
+private:
+	std::string root_;
+};
+
+// Table cases name themselves: their name is what a test listing shows.
+template <typename Case>
+	requires requires(const Case &c) { std::string(c.name); }
+void PrintTo(const Case &c, std::ostream *os)
+{
+	*os << c.name;
+}
+
+// Names a parameterised test after its case.
+struct case_name {
+	template <typename Info> std::string operator()(const Info &info) const
+	{
+		return info.param.name;
+	}
+};

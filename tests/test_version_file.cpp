@@ -1,0 +1,275 @@
+// The version file, its cache, the branch parser and the log record format.
+#include <limits.h>
+
+#include "harness.h"
+
+using harness::record;
+using Strings = std::vector<std::string>;
+
+namespace {
+
+version_info filled_with(unsigned char byte)
+{
+	version_info info;
+	memset(&info, byte, sizeof(info));
+	return info;
+}
+
+bool same_bytes(const version_info &a, const version_info &b)
+{
+	return memcmp(&a, &b, sizeof(a)) == 0;
+}
+
+const std::string date_conversion_failed = record(
+	"version_file_parse",
+	"version_change_date_format_from_firmware(\"%d/%m/%Y\", version.date, sizeof(version.date)) failed");
+
+} // namespace
+
+// ---- loading /etc/version ----------------------------------------------
+
+class VersionFile : public Device {};
+
+TEST_F(VersionFile, ExampleLineLoadsEveryField)
+{
+	version_file(harness::example_version_line);
+	version_info info = filled_with(0xA5);
+	ASSERT_EQ(version_get(&info), 0);
+	EXPECT_EQ(info.hw, 4);
+	EXPECT_EQ(info.major, 2);
+	EXPECT_EQ(info.minor_is_str, 0);
+	EXPECT_EQ(info.minor, 7);
+	EXPECT_EQ(info.build, 1534);
+	EXPECT_STREQ(info.revision, "3fa2c91");
+	EXPECT_STREQ(info.time, "14:05:09");
+	EXPECT_STREQ(info.date, "2019-06-21");
+	EXPECT_EQ(records(), Strings{});
+}
+
+TEST_F(VersionFile, FieldsOnFiveLinesLoadTheSame)
+{
+	version_file("4.2.7\n1534\n3fa2c91\n14:05:09\n21/06/2019\n");
+	version_info info{};
+	ASSERT_EQ(version_get(&info), 0);
+	EXPECT_EQ(info.minor, 7);
+	EXPECT_EQ(info.build, 1534);
+	EXPECT_STREQ(info.revision, "3fa2c91");
+	EXPECT_STREQ(info.time, "14:05:09");
+	EXPECT_STREQ(info.date, "2019-06-21");
+}
+
+TEST_F(VersionFile, OneDigitDayAndMonthAreWidened)
+{
+	version_file("1.0.0 1 ab 00:00:00 5/3/2021");
+	version_info info{};
+	ASSERT_EQ(version_get(&info), 0);
+	EXPECT_STREQ(info.date, "2021-03-05");
+}
+
+TEST_F(VersionFile, BuildThatIsNoNumberLeavesZeroAndShiftsTheRest)
+{
+	version_file("4.2.7 abc123 14:05:09 21/06/2019");
+	version_info info{};
+	ASSERT_EQ(version_get(&info), 0);
+	EXPECT_EQ(info.build, 0);
+	EXPECT_STREQ(info.revision, "abc123");
+	EXPECT_STREQ(info.time, "14:05:09");
+	EXPECT_STREQ(info.date, "2019-06-21");
+}
+
+TEST_F(VersionFile, LongBranchFieldIsCutAndTheRestIsTheBuild)
+{
+	version_file("4.2." + std::string(27, 'a') + "42 3fa2c91 14:05:09 21/06/2019");
+	version_info info{};
+	ASSERT_EQ(version_get(&info), 0);
+	EXPECT_STREQ(info.minor_str, std::string(27, 'a').c_str());
+	EXPECT_EQ(info.build, 42);
+	EXPECT_STREQ(info.revision, "3fa2c91");
+}
+
+struct bad_file {
+	const char *name;
+	const char *content; // nullptr: no file at all
+	bool logs_conversion;
+};
+
+class VersionFileFails : public Device, public ::testing::WithParamInterface<bad_file> {};
+
+TEST_P(VersionFileFails, LoadFailsWithItsRecordAndLeavesTheCallersRecord)
+{
+	if (GetParam().content)
+		version_file(GetParam().content);
+	const version_info before = filled_with(0x5A);
+	version_info info = before;
+	EXPECT_EQ(version_get(&info), -1);
+	EXPECT_TRUE(same_bytes(info, before));
+	EXPECT_EQ(records(), GetParam().logs_conversion ? Strings{date_conversion_failed} : Strings{});
+	EXPECT_EQ(device_root_opens("/etc/version"), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+	Table, VersionFileFails,
+	::testing::Values(bad_file{"Missing", nullptr, false}, bad_file{"Empty", "", false},
+			  bad_file{"WhiteSpaceOnly", " \n\t\n", false},
+			  bad_file{"BranchWithoutMinor", "4.2 1534 3fa2c91 14:05:09 21/06/2019", false},
+			  bad_file{"BranchNotNumeric", "x.y.z 1534 3fa2c91 14:05:09 21/06/2019", false},
+			  bad_file{"DateAlreadyIso", "4.2.7 1534 3fa2c91 14:05:09 2019-06-21", true},
+			  bad_file{"FourFieldsEndingInTheDate", "4.2.7 1534 3fa2c91 21/06/2019", true},
+			  bad_file{"NoDate", "4.2.7 1534 3fa2c91 14:05:09", true}),
+	case_name());
+
+TEST_F(VersionFile, EveryFormatCompositionThatFailsFailsTheLoadSilently)
+{
+	version_file(harness::example_version_line);
+	// The load composes three formats and the branch parser one.
+	for (int call = 1; call <= 4; call++) {
+		harness::fail_snprintf_call(call);
+		EXPECT_EQ(version_get_revision(), -1) << "composition " << call;
+	}
+	EXPECT_EQ(records(), Strings{});
+	EXPECT_EQ(version_get_revision(), 0);
+}
+
+// ---- the cache ------------------------------------------------------------
+
+TEST_F(VersionFile, FileIsReadOnceAndNeverAgain)
+{
+	version_file(harness::example_version_line);
+	ASSERT_EQ(version_get_revision(), 0);
+	version_file("9.9.9 9 99 09:09:09 09/09/2009");
+	version_info info{};
+	ASSERT_EQ(version_get(&info), 0);
+	EXPECT_EQ(info.hw, 4);
+	remove("/etc/version");
+	EXPECT_EQ(version_get_revision(), 0);
+	EXPECT_EQ(device_root_opens("/etc/version"), 1u);
+}
+
+TEST_F(VersionFile, FailedLoadIsRepeatedUntilTheFileIsThere)
+{
+	EXPECT_EQ(version_get_revision(), -1);
+	EXPECT_EQ(version_get_revision(), -1);
+	version_file(harness::example_version_line);
+	EXPECT_EQ(version_get_revision(), 0);
+	EXPECT_EQ(device_root_opens("/etc/version"), 3u);
+	EXPECT_EQ(records(), Strings{});
+}
+
+TEST_F(VersionFile, FailedDateConversionIsRepeatedFromTheStart)
+{
+	version_file("4.2.7 1534 3fa2c91 14:05:09 2019-06-21");
+	EXPECT_EQ(version_get_revision(), -1);
+	version_file(harness::example_version_line);
+	version_info info{};
+	ASSERT_EQ(version_get(&info), 0);
+	EXPECT_STREQ(info.date, "2019-06-21");
+	EXPECT_EQ(records(), Strings{date_conversion_failed});
+}
+
+TEST_F(VersionFile, NullRecordIsLoggedAndTheFileNotOpened)
+{
+	version_file(harness::example_version_line);
+	EXPECT_EQ(version_get(nullptr), -1);
+	EXPECT_EQ(records(), Strings{record("version_get", "PTR_IS_NULL: version_info")});
+	EXPECT_EQ(device_root_opens("/etc/version"), 0u);
+}
+
+// ---- the branch parser ----------------------------------------------------
+
+struct branch_case {
+	const char *name;
+	std::string branch;
+	int hw, major;
+	int minor_is_str;
+	int minor;             // when minor_is_str is 0
+	std::string minor_str; // when it is 1
+};
+
+class Branch : public Device, public ::testing::WithParamInterface<branch_case> {};
+
+TEST_P(Branch, ParsesIntoHwMajorAndMinor)
+{
+	const branch_case &c = GetParam();
+	version_info info{};
+	ASSERT_EQ(version_get_branch(c.branch.c_str(), &info), 0);
+	EXPECT_EQ(info.hw, c.hw);
+	EXPECT_EQ(info.major, c.major);
+	EXPECT_EQ(info.minor_is_str, c.minor_is_str);
+	if (c.minor_is_str)
+		EXPECT_EQ(info.minor_str, c.minor_str);
+	else
+		EXPECT_EQ(info.minor, c.minor);
+	EXPECT_EQ(records(), Strings{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+	Table, Branch,
+	::testing::Values(branch_case{"Numeric", "4.2.7", 4, 2, 0, 7, ""},
+			  branch_case{"LeadingZerosAreLost", "4.2.007", 4, 2, 0, 7, ""},
+			  branch_case{"DigitThenLetter", "4.2.7b", 4, 2, 1, 0, "7b"},
+			  branch_case{"Letters", "4.2.rc1", 4, 2, 1, 0, "rc1"},
+			  branch_case{"SignIsNoDigit", "4.2.-1", 4, 2, 1, 0, "-1"},
+			  branch_case{"FurtherWordIgnored", "4.2.7 beta", 4, 2, 0, 7, ""},
+			  branch_case{"LeadingBlank", " 4.2.7", 4, 2, 0, 7, ""},
+			  branch_case{"LongMinorKeepsSixtyThree", "1.2." + std::string(70, 'x'), 1, 2, 1,
+				      0, std::string(63, 'x')},
+			  branch_case{"MinorBeyondIntSaturates", "1.2.99999999999999999999", 1, 2, 0,
+				      INT_MAX, ""}),
+	case_name());
+
+TEST_F(Device, BranchWritesOnlyTheVersionNumber)
+{
+	version_info info = filled_with(0);
+	info.build = 99;
+	strcpy(info.revision, "abc");
+	strcpy(info.date, "d");
+	strcpy(info.time, "t");
+	ASSERT_EQ(version_get_branch("1.2.3", &info), 0);
+	EXPECT_EQ(info.build, 99);
+	EXPECT_STREQ(info.revision, "abc");
+	EXPECT_STREQ(info.date, "d");
+	EXPECT_STREQ(info.time, "t");
+}
+
+TEST_F(Device, BranchWithoutThreePartsFailsSilently)
+{
+	for (const char *branch : {"4.2", "4.2.", "", "4", "a.b.c"}) {
+		version_info info{};
+		EXPECT_EQ(version_get_branch(branch, &info), -1) << branch;
+	}
+	EXPECT_EQ(records(), Strings{});
+}
+
+TEST_F(Device, BranchNullPointersAreLoggedInParameterOrder)
+{
+	version_info info{};
+	EXPECT_EQ(version_get_branch(nullptr, &info), -1);
+	EXPECT_EQ(version_get_branch("1.2.3", nullptr), -1);
+	EXPECT_EQ(version_get_branch(nullptr, nullptr), -1);
+	EXPECT_EQ(records(), (Strings{record("version_get_branch", "PTR_IS_NULL: branch"),
+				      record("version_get_branch", "PTR_IS_NULL: version_info"),
+				      record("version_get_branch", "PTR_IS_NULL: branch")}));
+}
+
+TEST_F(Device, BranchCompositionThatFailsLeavesTheRecord)
+{
+	const version_info before = filled_with(0x11);
+	version_info info = before;
+	harness::fail_snprintf_call(1);
+	EXPECT_EQ(version_get_branch("1.2.3", &info), -1);
+	EXPECT_TRUE(same_bytes(info, before));
+	EXPECT_EQ(records(), Strings{});
+}
+
+// ---- the log record -------------------------------------------------------
+
+TEST_F(Device, RecordShowsNameAndSignWidenedPidPrintedUnsigned)
+{
+	harness::set_process("prog", -1);
+	EXPECT_EQ(version_get(nullptr), -1);
+	harness::set_process("other", 77);
+	EXPECT_EQ(version_get(nullptr), -1);
+	EXPECT_EQ(records(),
+		  (Strings{"<prog(18446744073709551615):version_get:N> PTR_IS_NULL: version_info",
+			   "<other(77):version_get:N> PTR_IS_NULL: version_info"}));
+}

@@ -1,5 +1,6 @@
 #include "harness.h"
 
+#include <dlfcn.h>
 #include <stdarg.h>
 #include <stdlib.h>
 #include <string.h>
@@ -11,6 +12,7 @@
 #include <mutex>
 #include <regex>
 
+#include "factory_settings.h"
 #include "lh_format.h"
 
 namespace {
@@ -28,6 +30,7 @@ int current_pid = harness::process_id;
 int snprintf_fail_at;
 int str_add_fail_at;
 int snprintf_count;
+int factory_get_count;
 
 void capture(int priority, const char *format, va_list ap)
 {
@@ -108,6 +111,14 @@ int lh_str_add(char **str, const char *format, ...)
 	return rc;
 }
 
+int factory_settings_get(struct factory_settings *fs)
+{
+	using get_fn = int (*)(struct factory_settings *);
+	static const get_fn real = reinterpret_cast<get_fn>(dlsym(RTLD_NEXT, "factory_settings_get"));
+	__atomic_add_fetch(&factory_get_count, 1, __ATOMIC_RELAXED);
+	return real(fs);
+}
+
 } // extern "C"
 
 namespace harness {
@@ -161,6 +172,11 @@ void fail_str_add_call(int n)
 int snprintf_calls()
 {
 	return __atomic_load_n(&snprintf_count, __ATOMIC_RELAXED);
+}
+
+int factory_gets()
+{
+	return __atomic_load_n(&factory_get_count, __ATOMIC_RELAXED);
 }
 
 } // namespace harness

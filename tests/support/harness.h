@@ -32,6 +32,8 @@ void set_process(const char *name, int pid);
 void fail_snprintf_call(int n);
 void fail_str_add_call(int n);
 int snprintf_calls();
+// Calls of the factory-settings library's factory_settings_get so far.
+int factory_gets();
 
 } // namespace harness
 

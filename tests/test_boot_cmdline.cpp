@@ -1,0 +1,187 @@
+// The boot-loader version from /proc/cmdline, raw and in display form.
+#include "harness.h"
+
+using harness::record;
+using Strings = std::vector<std::string>;
+
+namespace {
+constexpr char example_cmdline[] =
+	"console=ttyS0,115200 U-Boot:1.4.2 a 31/01/2020 b 10:15:00) root=/dev/mtdblock2 rw\n";
+constexpr char example_raw[] = "1.4.2 a 31/01/2020 b 10:15:00)";
+constexpr char example_display[] = "1.4.2 (2020-01-31 10:15:00)";
+constexpr char vqev_board[] = "board_type=vqev\nhw_version=HW-2\n";
+
+const std::string raw_failed = record("version_get_boot_str",
+				      "version_get_raw_boot_str(boot_version_str, len) failed");
+std::string raw_record(const std::string &text)
+{
+	return record("version_get_raw_boot_str", text);
+}
+} // namespace
+
+struct cmdline_case {
+	const char *name;
+	std::string cmdline;
+	std::string raw;
+	std::string display;
+};
+
+class BootCmdline : public Device, public ::testing::WithParamInterface<cmdline_case> {};
+
+TEST_P(BootCmdline, RawAndDisplayText)
+{
+	const cmdline_case &c = GetParam();
+	cmdline(c.cmdline);
+	char text[256];
+	memset(text, 'z', sizeof(text));
+	ASSERT_EQ(version_get_raw_boot_str(text, sizeof(text)), 0);
+	EXPECT_EQ(text, c.raw);
+	ASSERT_EQ(version_get_boot_str(text, sizeof(text)), 0);
+	EXPECT_EQ(text, c.display);
+	EXPECT_EQ(records(), Strings{});
+	EXPECT_EQ(device_root_opens("/proc/cmdline"), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+	Table, BootCmdline,
+	::testing::Values(
+		cmdline_case{"AmongOtherParameters", example_cmdline, example_raw, example_display},
+		cmdline_case{"BlankAfterTheColonStays", "U-Boot: 1.4.2 a 31/01/2020 b 10:15:00)", " 1.4.2 a 31/01/2020 b 10:15:00)", example_display},
+		cmdline_case{"ParenthesisBeforeTheMarkerDoesNotCount", "x=(1) U-Boot:1.4.2 a 31/01/2020 b 10:15:00) y=)", example_raw, example_display},
+		cmdline_case{"FirstParenthesisEndsIt", "U-Boot:1.4.2 a 31/01/2020 b 10:15)00)", "1.4.2 a 31/01/2020 b 10:15)", "1.4.2 (2020-01-31 10:15)"},
+		cmdline_case{"FirstMarkerCounts", "U-Boot:1 a 01/01/2001 b t) U-Boot:2 a 02/02/2002 b t)", "1 a 01/01/2001 b t)", "1 (2001-01-01 t)"},
+		cmdline_case{"OneDigitDayAndMonth", "U-Boot:2.0 a 5/3/2021 b 08:00)", "2.0 a 5/3/2021 b 08:00)", "2.0 (2021-03-05 08:00)"},
+		cmdline_case{"NoTrailingNewline", "U-Boot:1.4.2 a 31/01/2020 b 10:15:00)", example_raw, example_display}),
+	case_name());
+
+TEST_F(Device, TooSmallBufferCutsTheRawTextAndTheTime)
+{
+	cmdline(example_cmdline);
+	char text[25];
+	ASSERT_EQ(version_get_raw_boot_str(text, sizeof(text)), 0);
+	EXPECT_STREQ(text, "1.4.2 a 31/01/2020 b 10:");
+	ASSERT_EQ(version_get_boot_str(text, sizeof(text)), 0);
+	EXPECT_STREQ(text, "1.4.2 (2020-01-31 10:)");
+	EXPECT_EQ(records(), Strings{});
+}
+
+TEST_F(Device, FailedDisplayPrintStillSucceedsWithATerminatedText)
+{
+	cmdline(example_cmdline);
+	char text[64];
+	memset(text, 'z', sizeof(text));
+	harness::fail_snprintf_call(2); // the parser composes first, then the display is printed
+	ASSERT_EQ(version_get_boot_str(text, sizeof(text)), 0);
+	EXPECT_NE(memchr(text, '\0', sizeof(text)), nullptr);
+	EXPECT_EQ(records(), Strings{});
+}
+
+// ---- the board without a boot-loader version ----------------------------------
+
+TEST_F(Device, BoardWithoutBootLoaderGivesTheMarkerWithoutReading)
+{
+	factory(vqev_board);
+	cmdline(example_cmdline);
+	char text[64];
+	ASSERT_EQ(version_get_raw_boot_str(text, sizeof(text)), 0);
+	EXPECT_STREQ(text, "--");
+	ASSERT_EQ(version_get_boot_str(text, sizeof(text)), 0);
+	EXPECT_STREQ(text, "--");
+	EXPECT_EQ(device_root_opens("/proc/cmdline"), 0u);
+	EXPECT_EQ(records(), Strings{});
+}
+
+TEST_F(Device, BoardWithoutBootLoaderAndShortBuffers)
+{
+	factory(vqev_board);
+	char text[2];
+	ASSERT_EQ(version_get_raw_boot_str(text, 2), 0);
+	EXPECT_STREQ(text, "-");
+	ASSERT_EQ(version_get_raw_boot_str(text, 1), 0);
+	EXPECT_STREQ(text, "");
+	EXPECT_EQ(version_get_boot_str(text, 2), -1);
+	EXPECT_STREQ(text, "-");
+	EXPECT_EQ(records(), Strings{record("version_parse_boot_str", "IS_NE check failed: 3 (3 != 1) !!!")});
+}
+
+// ---- failures -----------------------------------------------------------------------
+
+struct raw_failure {
+	const char *name;
+	const char *cmdline; // nullptr: no /proc/cmdline
+	const char *record;
+};
+
+class BootCmdlineFails : public Device, public ::testing::WithParamInterface<raw_failure> {};
+
+TEST_P(BootCmdlineFails, RawRecordThenTheDisplayTextsOwn)
+{
+	const raw_failure &c = GetParam();
+	if (c.cmdline)
+		cmdline(c.cmdline);
+	char text[64] = "untouched";
+	EXPECT_EQ(version_get_raw_boot_str(text, sizeof(text)), -1);
+	EXPECT_STREQ(text, "");
+	strcpy(text, "untouched");
+	EXPECT_EQ(version_get_boot_str(text, sizeof(text)), -1);
+	EXPECT_STREQ(text, "");
+	EXPECT_EQ(records(), (Strings{raw_record(c.record), raw_record(c.record), raw_failed}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+	Table, BootCmdlineFails,
+	::testing::Values(
+		raw_failure{"CannotOpen", nullptr, "error opening file /proc/cmdline"},
+		raw_failure{"ReadsEmpty", "", "error reading file /proc/cmdline"},
+		raw_failure{"NoMarker", "console=ttyS0 root=/dev/mtdblock2", "no version string found in the file /proc/cmdline"},
+		raw_failure{"MarkerInOtherCase", "u-boot:1.4.2 a 31/01/2020 b 10:15:00)", "no version string found in the file /proc/cmdline"},
+		raw_failure{"MarkerWithoutColon", "U-Boot 1.4.2 a 31/01/2020 b 10:15:00)", "no version string found in the file /proc/cmdline"},
+		raw_failure{"NoClosingParenthesis", "U-Boot:1.4.2 a 31/01/2020 b 10:15:00", "parsing boot version failed"}),
+	case_name());
+
+TEST_F(Device, MarkerBeyondTheFirst4096BytesIsNotFound)
+{
+	cmdline(std::string(4090, 'x') + " U-Boot:1.4.2 a 31/01/2020 b 10:15:00)");
+	char text[64];
+	EXPECT_EQ(version_get_raw_boot_str(text, sizeof(text)), -1);
+	EXPECT_EQ(records(), Strings{raw_record("no version string found in the file /proc/cmdline")});
+	cmdline(std::string(4089 - 38, 'x') + " U-Boot:1.4.2 a 31/01/2020 b 10:15:00)");
+	EXPECT_EQ(version_get_raw_boot_str(text, sizeof(text)), 0);
+	EXPECT_STREQ(text, example_raw);
+}
+
+TEST_F(Device, RawTextThatDoesNotParseStaysInTheBuffer)
+{
+	cmdline("U-Boot:) rest");
+	char text[64];
+	ASSERT_EQ(version_get_raw_boot_str(text, sizeof(text)), 0);
+	EXPECT_STREQ(text, ")");
+	EXPECT_EQ(version_get_boot_str(text, sizeof(text)), -1);
+	EXPECT_STREQ(text, ")");
+	EXPECT_EQ(records(), Strings{record("version_parse_boot_str", "IS_NE check failed: 3 (3 != 1) !!!")});
+}
+
+TEST_F(Device, DateThatIsNotDayMonthYearFailsWithTheRawText)
+{
+	cmdline("U-Boot:1.4.2 a 2020-01-31 b 10:15:00)");
+	char text[64];
+	EXPECT_EQ(version_get_boot_str(text, sizeof(text)), -1);
+	EXPECT_STREQ(text, "1.4.2 a 2020-01-31 b 10:15:00)");
+	EXPECT_EQ(records(), Strings{record("version_get_boot_str",
+					    "version_change_date_format_from_firmware(\"%d/%m/%Y\", "
+					    "version_boot.date, sizeof(version_boot.date)) failed")});
+}
+
+TEST_F(Device, NullAndEmptyBuffersAreRefusedBeforeReading)
+{
+	cmdline(example_cmdline);
+	char text[4] = "abc";
+	EXPECT_EQ(version_get_boot_str(nullptr, 16), -1);
+	EXPECT_EQ(version_get_raw_boot_str(nullptr, 16), -1);
+	EXPECT_EQ(version_get_raw_boot_str(text, 0), -1);
+	EXPECT_EQ(version_get_boot_str(text, 0), -1);
+	EXPECT_STREQ(text, "abc");
+	EXPECT_EQ(device_root_opens("/proc/cmdline"), 0u);
+	EXPECT_EQ(records(), (Strings{record("version_get_boot_str", "PTR_IS_NULL: boot_version_str"),
+				      raw_record("PTR_IS_NULL: boot_version_str"), raw_failed}));
+}

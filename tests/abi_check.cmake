@@ -1,0 +1,61 @@
+# Checks the dynamic interface of libversion.so: the exported symbols, the
+# SONAME, the NEEDED libraries, and that nothing runs at load time.
+# cmake -DLIB=... -DNM=... -DREADELF=... -DSANITIZED=ON|OFF -P abi_check.cmake
+
+set(expected_exports
+	version_get version_get_boot_str version_get_branch version_get_date
+	version_get_hw_str version_get_raw_boot_str version_get_revision
+	version_get_revision_str version_get_str version_get_str_short_static
+	version_get_str_static version_get_sw_str version_get_time
+	version_parse_boot_str version_parse_sw_str version_set_hw_str
+	version_stringize_boot version_stringize_sw)
+set(device_libraries libQEVhelpers.so libfactory.so liblsyslog.so libc.so.6)
+
+set(failures "")
+macro(fail message)
+	string(APPEND failures "  ${message}\n")
+endmacro()
+
+execute_process(COMMAND ${NM} -D --defined-only ${LIB} OUTPUT_VARIABLE nm_out COMMAND_ERROR_IS_FATAL ANY)
+string(REGEX MATCHALL "[^ \n]+\n" symbols "${nm_out}")
+list(TRANSFORM symbols STRIP)
+list(SORT symbols)
+if(NOT symbols STREQUAL expected_exports)
+	fail("exports are [${symbols}], expected [${expected_exports}]")
+endif()
+
+execute_process(COMMAND ${READELF} -d ${LIB} OUTPUT_VARIABLE dynamic COMMAND_ERROR_IS_FATAL ANY)
+string(REGEX MATCHALL "Library soname: \\[[^]]*\\]" soname "${dynamic}")
+if(NOT soname STREQUAL "Library soname: [libversion.so]")
+	fail("SONAME is '${soname}', expected libversion.so")
+endif()
+
+string(REGEX MATCHALL "Shared library: \\[[^]]*\\]" needed_entries "${dynamic}")
+set(needed "")
+foreach(entry IN LISTS needed_entries)
+	string(REGEX REPLACE "Shared library: \\[(.*)\\]" "\\1" library "${entry}")
+	if(SANITIZED AND library MATCHES "^lib(asan|ubsan|stdc\\+\\+|m|gcc_s)\\.so")
+		continue() # the sanitizer runtimes and what they pull in
+	endif()
+	list(APPEND needed ${library})
+endforeach()
+if(NOT needed STREQUAL device_libraries)
+	fail("NEEDED is [${needed}], expected [${device_libraries}]")
+endif()
+
+# Nothing runs at load time (the sanitizers register each module from a
+# constructor of their own).
+if(NOT SANITIZED)
+	if(dynamic MATCHES "\\((INIT|INIT_ARRAY|PREINIT_ARRAY)\\)")
+		fail("something runs at load time: ${CMAKE_MATCH_1}")
+	endif()
+	execute_process(COMMAND ${READELF} -S -W ${LIB} OUTPUT_VARIABLE sections COMMAND_ERROR_IS_FATAL ANY)
+	if(sections MATCHES "\\.(init_array|ctors|preinit_array)")
+		fail("static constructors in section .${CMAKE_MATCH_1}")
+	endif()
+endif()
+
+if(failures)
+	message(FATAL_ERROR "libversion.so:\n${failures}")
+endif()
+message(STATUS "libversion.so: ${LIB}: interface as expected")

@@ -34,7 +34,7 @@ string(REGEX MATCHALL "Shared library: \\[[^]]*\\]" needed_entries "${dynamic}")
 set(needed "")
 foreach(entry IN LISTS needed_entries)
 	string(REGEX REPLACE "Shared library: \\[(.*)\\]" "\\1" library "${entry}")
-	if(SANITIZED AND library MATCHES "^lib(asan|ubsan|stdc\\+\\+|m|gcc_s)\\.so")
+	if(SANITIZED AND library MATCHES "^lib(asan|ubsan|tsan|stdc\\+\\+|m|gcc_s)\\.so")
 		continue() # the sanitizer runtimes and what they pull in
 	endif()
 	list(APPEND needed ${library})

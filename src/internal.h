@@ -85,6 +85,13 @@ VERSION_HIDDEN int version_change_date_format_from_firmware(const char *from_for
 VERSION_HIDDEN int is_digits_only(const char *text);
 }
 
+// version_file_parse with its answer for a filled cache inlined: the cached
+// calls cost one test of the flag.
+inline int version_cache_ready()
+{
+	return version_parsed ? 0 : version_file_parse();
+}
+
 // Stores the minor as a number when its text is all digits.
 VERSION_HIDDEN void version_apply_minor_rule(version_info *info);
 

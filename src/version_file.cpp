@@ -1,8 +1,6 @@
 // The software version record: the branch parser, /etc/version and the
 // process-wide cache.
 #include <ctype.h>
-#include <limits.h>
-#include <stdlib.h>
 #include <time.h>
 
 #include "internal.h"
@@ -28,8 +26,14 @@ int is_digits_only(const char *text)
 // same on every target (atoi leaves that value open).
 static int32_t digits_value(const char *digits)
 {
-	const long value = strtol(digits, nullptr, 10);
-	return value > INT_MAX ? INT_MAX : static_cast<int32_t>(value);
+	int32_t value = 0;
+	for (; *digits; digits++) {
+		const int32_t digit = *digits - '0';
+		if (value > (INT32_MAX - digit) / 10)
+			return INT32_MAX;
+		value = value * 10 + digit;
+	}
+	return value;
 }
 
 void version_apply_minor_rule(version_info *info)
@@ -130,13 +134,13 @@ int version_file_parse(void)
 extern "C" int version_get(version_info *version_info)
 {
 	CHECK_PTR(version_info);
-	if (version_file_parse() != 0)
+	if (version_cache_ready() != 0)
 		return -1;
-	memcpy(version_info, &version, sizeof(*version_info));
+	*version_info = version;
 	return 0;
 }
 
 extern "C" int version_get_revision(void)
 {
-	return version_file_parse();
+	return version_cache_ready();
 }

@@ -13,7 +13,7 @@ char version_str_short_static[version_str_size];
 extern "C" int version_get_str(char *out, size_t size, int with_build)
 {
 	CHECK_PTR(out);
-	if (version_file_parse() != 0)
+	if (version_cache_ready() != 0)
 		return -1;
 
 	char *version_str = nullptr;
@@ -60,7 +60,7 @@ extern "C" const char *version_get_str_short_static(void)
 // zeros. A len of 0 writes nothing and, like version_get_str, succeeds.
 static int copy_cached_field(char *out, size_t len, const char *field)
 {
-	if (version_file_parse() != 0)
+	if (version_cache_ready() != 0)
 		return -1;
 	if (len == 0)
 		return 0;

@@ -1,9 +1,16 @@
 // The hardware version from the factory settings, and its 16-byte field.
+#include <stddef.h>
+
 #include "factory_settings.h"
 #include "internal.h"
 
 namespace {
 constexpr size_t hw_field_size = VERSION_HW_FIELD_SIZE;
+
+// The record is the factory library's; we read it by these positions.
+static_assert(offsetof(factory_settings, format) == 4);
+static_assert(offsetof(factory_settings, hw_version) == 114);
+static_assert(sizeof(factory_settings) == 136);
 } // namespace
 
 // A buffer of size 0 is refused before anything is read: it cannot take

@@ -104,14 +104,26 @@ static void json_field(const char *name, const char *text, int last)
 	printf(last ? "\n" : ",\n");
 }
 
+/* "name": { ... } for a version that was read, "name": null for one that was not. */
+static int json_object_begin(const char *name, int known)
+{
+	printf("  \"%s\": %s", name, known ? "{\n" : "null");
+	return known;
+}
+
+static void json_object_end(int known, int last)
+{
+	printf("%s%s", known ? "  }" : "", last ? "\n" : ",\n");
+}
+
 static int print_json(void)
 {
 	struct versions v;
 	const int ok = read_all(&v);
 
-	printf("{\n  \"software\": ");
-	if (v.sw_ok) {
-		printf("{\n    \"hw\": %d,\n    \"major\": %d,\n    \"minor\": ", (int)v.sw.hw,
+	printf("{\n");
+	if (json_object_begin("software", v.sw_ok)) {
+		printf("    \"hw\": %d,\n    \"major\": %d,\n    \"minor\": ", (int)v.sw.hw,
 		       (int)v.sw.major);
 		if (v.sw.minor_is_str)
 			json_string(v.sw.minor_str);
@@ -122,31 +134,20 @@ static int print_json(void)
 		json_field("date", v.sw.date, 0);
 		json_field("time", v.sw.time, 0);
 		json_field("text", v.sw_text, 1);
-		printf("  },\n");
-	} else {
-		printf("null,\n");
 	}
+	json_object_end(v.sw_ok, 0);
 
-	printf("  \"boot\": ");
-	if (v.boot_ok) {
-		printf("{\n");
+	if (json_object_begin("boot", v.boot_ok)) {
 		json_field("version", v.boot.version, 0);
 		json_field("date", v.boot.date, 0);
 		json_field("time", v.boot.time, 0);
 		json_field("text", v.boot_text, 1);
-		printf("  },\n");
-	} else {
-		printf("null,\n");
 	}
+	json_object_end(v.boot_ok, 0);
 
-	printf("  \"hardware\": ");
-	if (v.hw_ok) {
-		printf("{\n");
+	if (json_object_begin("hardware", v.hw_ok))
 		json_field("text", v.hw_text, 1);
-		printf("  }\n");
-	} else {
-		printf("null\n");
-	}
+	json_object_end(v.hw_ok, 1);
 	printf("}\n");
 	return ok ? 0 : 1;
 }

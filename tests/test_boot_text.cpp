@@ -18,6 +18,15 @@ version_boot dirty_record()
 	return boot;
 }
 
+version_boot boot_record(const char *version, const char *date, const char *time)
+{
+	version_boot boot{};
+	strcpy(boot.version, version);
+	strcpy(boot.date, date);
+	strcpy(boot.time, time);
+	return boot;
+}
+
 constexpr int display = 1;
 constexpr int raw = 0;
 } // namespace
@@ -129,10 +138,7 @@ TEST_F(Device, BootParseNullPointersAndFailedComposition)
 
 TEST_F(Device, StringizeBootRoundTrips)
 {
-	version_boot boot{};
-	strcpy(boot.version, "1.4.2");
-	strcpy(boot.date, "2020-01-31");
-	strcpy(boot.time, "10:15:00 UTC");
+	const version_boot boot = boot_record("1.4.2", "2020-01-31", "10:15:00 UTC");
 	char text[64];
 	ASSERT_EQ(version_stringize_boot(text, sizeof(text), &boot), 0);
 	EXPECT_STREQ(text, "1.4.2 (2020-01-31 10:15:00 UTC)");
@@ -151,10 +157,7 @@ TEST_F(Device, StringizeEmptyRecord)
 
 TEST_F(Device, StringizeBootThatDoesNotFitFailsSilentlyAndStaysTerminated)
 {
-	version_boot boot{};
-	strcpy(boot.version, "1.4.2");
-	strcpy(boot.date, "2020-01-31");
-	strcpy(boot.time, "10:15:00");
+	const version_boot boot = boot_record("1.4.2", "2020-01-31", "10:15:00");
 	char text[10];
 	EXPECT_EQ(version_stringize_boot(text, sizeof(text), &boot), -1);
 	EXPECT_STREQ(text, "1.4.2 (20");

@@ -1,16 +1,27 @@
 // The boot-loader version record and its display and raw text forms.
 #include "internal.h"
 
+// The record to print with plain "%s": the caller's own, or a copy in spare
+// when one of its texts lacks a terminator, that text cut to its field.
+static const version_boot *printable(const version_boot *record, version_boot *spare)
+{
+	if (has_terminator(record->version) && has_terminator(record->date) &&
+	    has_terminator(record->time))
+		return record;
+	*spare = *record;
+	terminate_field(spare->version);
+	terminate_field(spare->date);
+	terminate_field(spare->time);
+	return spare;
+}
+
 int version_print_boot_display(char *boot_str, size_t len, const version_boot *record)
 {
-	// Bounded by the fields, so a record from outside that lacks a
-	// terminator is never read past its field.
-	const int printed = _lh_snprintf(boot_str, len, "%.127s (%.31s %.31s)", record->version,
-					 record->date, record->time);
-	// Whatever the helper left behind a failure, the buffer ends terminated.
-	if (printed != 0)
-		boot_str[len - 1] = '\0';
-	return printed;
+	version_boot spare;
+	record = printable(record, &spare);
+	return terminated_after(_lh_snprintf(boot_str, len, "%s (%s %s)", record->version,
+					     record->date, record->time),
+				boot_str, len);
 }
 
 extern "C" int version_parse_boot_str(const char *boot_str, version_boot *version_boot,

@@ -3,8 +3,8 @@
 
 #include "internal.h"
 
-void version_log(const char *format, const char *function, int line, const char *operand,
-		 long long expected, long long actual)
+void version_log_values(const char *format, const char *function, int line, const char *operand,
+			long long expected, long long actual)
 {
 	// Name before id, then the record: the helper library sees its calls
 	// in that order.
@@ -12,4 +12,9 @@ void version_log(const char *format, const char *function, int line, const char 
 	const long long pid = lh_process_self_pid_get();
 	syslog(LOG_ERR, format, name, static_cast<unsigned long long>(pid), function, line, operand,
 	       expected, actual);
+}
+
+void version_log(const char *format, const char *function, int line, const char *operand)
+{
+	version_log_values(format, function, line, operand, 0, 0);
 }

@@ -24,9 +24,12 @@
 
 // One syslog record at LOG_ERR; operand, expected and actual are used only
 // as far as the format asks for them.
+VERSION_HIDDEN void version_log_values(const char *format, const char *function, int line,
+				       const char *operand, long long expected, long long actual);
+// The same without values: most records have none, and the device build is
+// smaller when their call sites pass none.
 VERSION_HIDDEN void version_log(const char *format, const char *function, int line,
-				const char *operand = nullptr, long long expected = 0,
-				long long actual = 0);
+				const char *operand = nullptr);
 
 #define LOG_TEXT(text) version_log(VERSION_LOG_PREFIX text, __func__, __LINE__)
 #define LOG_FILE_ERROR(text, path) version_log(VERSION_LOG_PREFIX text, __func__, __LINE__, path)
@@ -55,8 +58,8 @@ VERSION_HIDDEN void version_log(const char *format, const char *function, int li
 	do {                                                                             \
 		const long long actual_ = (actual);                                     \
 		if (actual_ != (expected)) {                                             \
-			version_log(VERSION_LOG_PREFIX "IS_NE check failed: %s (%lld != %lld) !!!", \
-				    __func__, __LINE__, #expected, (expected), actual_); \
+			version_log_values(VERSION_LOG_PREFIX "IS_NE check failed: %s (%lld != %lld) !!!", \
+					   __func__, __LINE__, #expected, (expected), actual_); \
 			return -1;                                                       \
 		}                                                                        \
 	} while (0)
@@ -101,6 +104,26 @@ VERSION_HIDDEN int version_print_boot_display(char *boot_str, size_t len,
 					      const version_boot *record);
 
 // ---- small helpers -------------------------------------------------------
+
+// Ends a caller's buffer of len bytes (len > 0) within len after a failed
+// print, whatever the helper left in it; passes the print's result on.
+inline int terminated_after(int printed, char *buf, size_t len)
+{
+	if (printed != 0)
+		buf[len - 1] = '\0';
+	return printed;
+}
+
+template <size_t N> inline bool has_terminator(const char (&field)[N])
+{
+	return memchr(field, '\0', N) != nullptr;
+}
+
+// Cuts a text field that lacks a terminator to its size minus one.
+template <size_t N> inline void terminate_field(char (&field)[N])
+{
+	field[N - 1] = '\0';
+}
 
 // Copies at most N - 1 characters of src, always terminated.
 template <size_t N> inline void copy_text(char (&dst)[N], const char *src)

@@ -22,6 +22,23 @@ extern "C" int version_parse_sw_str(const char *sw_str, version_info *version_in
 	return 0;
 }
 
+// The record to print with plain "%s": the caller's own, or a copy in spare
+// when one of its texts lacks a terminator, that text cut to its field.
+static const version_info *printable(const version_info *info, version_info *spare)
+{
+	const bool minor_ok = info->minor_is_str == 0 || has_terminator(info->minor_str);
+	if (minor_ok && has_terminator(info->revision) && has_terminator(info->date) &&
+	    has_terminator(info->time))
+		return info;
+	*spare = *info;
+	if (spare->minor_is_str != 0)
+		terminate_field(spare->minor_str);
+	terminate_field(spare->revision);
+	terminate_field(spare->date);
+	terminate_field(spare->time);
+	return spare;
+}
+
 extern "C" int version_stringize_sw(char *sw_str, size_t len, const version_info *version_info,
 				    int without_revision)
 {
@@ -30,22 +47,22 @@ extern "C" int version_stringize_sw(char *sw_str, size_t len, const version_info
 	// A buffer of size 0 cannot take even the empty text.
 	if (len == 0)
 		return -1;
+	struct version_info spare;
+	version_info = printable(version_info, &spare);
 
-	// The texts are printed with their field's width as precision: a record
-	// from outside that lacks a terminator is never read past its field.
 	char minor_stringized[64];
 	if (version_info->minor_is_str == 0)
 		CHECK_OK(_lh_snprintf(minor_stringized, sizeof(minor_stringized), "%d", version_info->minor));
 	else
-		CHECK_OK(_lh_snprintf(minor_stringized, sizeof(minor_stringized), "%.63s", version_info->minor_str));
+		CHECK_OK(_lh_snprintf(minor_stringized, sizeof(minor_stringized), "%s", version_info->minor_str));
 
 	sw_str[0] = '\0';
 
 	char fmt[64] = {};
 	if (without_revision == 0)
-		CHECK_OK(_lh_snprintf(fmt, sizeof(fmt), "%%d.%%d.%%s build %%d[%%.15s] (%%.31s %%.31s)"));
+		CHECK_OK(_lh_snprintf(fmt, sizeof(fmt), "%%d.%%d.%%s build %%d[%%s] (%%s %%s)"));
 	else
-		CHECK_OK(_lh_snprintf(fmt, sizeof(fmt), "%%d.%%d.%%s build %%d (%%.31s %%.31s)"));
+		CHECK_OK(_lh_snprintf(fmt, sizeof(fmt), "%%d.%%d.%%s build %%d (%%s %%s)"));
 
 	const int printed =
 		without_revision == 0
@@ -55,14 +72,17 @@ extern "C" int version_stringize_sw(char *sw_str, size_t len, const version_info
 			: _lh_snprintf(sw_str, len, fmt, version_info->hw, version_info->major,
 				       minor_stringized, version_info->build, version_info->date,
 				       version_info->time);
-	return printed == 0 ? 0 : -1;
+	return terminated_after(printed, sw_str, len) == 0 ? 0 : -1;
 }
 
 extern "C" int version_get_sw_str(char *sw_version_str, size_t len)
 {
 	CHECK_PTR(sw_version_str);
-	if (len > 0)
-		sw_version_str[0] = '\0';
+	// Refused before the load, as version_stringize_sw refuses it: a buffer
+	// of size 0 cannot take even the empty text.
+	if (len == 0)
+		return -1;
+	sw_version_str[0] = '\0';
 
 	version_info ver;
 	CHECK_OK(version_get(&ver));

@@ -119,6 +119,9 @@ int version_file_parse(void)
 	if (version_parsed)
 		return 0;
 
+	// Every attempt starts afresh: a field that an earlier, failed attempt
+	// read must not survive into a file that lacks it.
+	memset(&version, 0, sizeof(version));
 	if (load_version_file() != 0)
 		return -1;
 

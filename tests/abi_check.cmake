@@ -1,6 +1,7 @@
 # Checks the dynamic interface of libversion.so: the exported symbols, the
 # SONAME, the NEEDED libraries, and that nothing runs at load time.
-# cmake -DLIB=... -DNM=... -DREADELF=... -DSANITIZED=ON|OFF -P abi_check.cmake
+# With MAX_STRIPPED_SIZE, also the size of a stripped copy (STRIP).
+# cmake -DLIB=... -DNM=... -DREADELF=... -DSANITIZED=ON|OFF [-DSTRIP=... -DMAX_STRIPPED_SIZE=N] -P abi_check.cmake
 
 set(expected_exports
 	version_get version_get_boot_str version_get_branch version_get_date
@@ -53,6 +54,25 @@ if(NOT SANITIZED)
 	if(sections MATCHES "\\.(init_array|ctors|preinit_array)")
 		fail("static constructors in section .${CMAKE_MATCH_1}")
 	endif()
+endif()
+
+# The library never names the log: records go out under the process's own
+# identity.
+execute_process(COMMAND ${NM} -D --undefined-only ${LIB} OUTPUT_VARIABLE undefined COMMAND_ERROR_IS_FATAL ANY)
+if(undefined MATCHES "[ \n]openlog")
+	fail("calls openlog")
+endif()
+
+if(MAX_STRIPPED_SIZE)
+	get_filename_component(stripped "${LIB}" NAME)
+	set(stripped "${CMAKE_CURRENT_BINARY_DIR}/stripped-${stripped}")
+	file(COPY_FILE "${LIB}" "${stripped}")
+	execute_process(COMMAND ${STRIP} "${stripped}" COMMAND_ERROR_IS_FATAL ANY)
+	file(SIZE "${stripped}" size)
+	if(size GREATER MAX_STRIPPED_SIZE)
+		fail("stripped size is ${size} bytes, more than ${MAX_STRIPPED_SIZE}")
+	endif()
+	message(STATUS "libversion.so: ${size} bytes stripped (at most ${MAX_STRIPPED_SIZE})")
 endif()
 
 if(failures)

@@ -65,14 +65,18 @@ TEST_F(Device, TooSmallBufferCutsTheRawTextAndTheTime)
 	EXPECT_EQ(records(), Strings{});
 }
 
+// The helper fails the display print: the result stays 0 and the buffer ends
+// within len - 1, holding the raw text where the helper left it untouched.
 TEST_F(Device, FailedDisplayPrintStillSucceedsWithATerminatedText)
 {
 	cmdline(example_cmdline);
 	char text[64];
 	memset(text, 'z', sizeof(text));
 	harness::fail_snprintf_call(2); // the parser composes first, then the display is printed
-	ASSERT_EQ(version_get_boot_str(text, sizeof(text)), 0);
-	EXPECT_NE(memchr(text, '\0', sizeof(text)), nullptr);
+	ASSERT_EQ(version_get_boot_str(text, 40), 0);
+	EXPECT_EQ(std::string(text), harness::by_overflow(std::string(example_raw), std::string(example_raw),
+							  std::string(example_raw), std::string(39, '#')));
+	EXPECT_EQ(std::string(text + 40, 24), std::string(24, 'z'));
 	EXPECT_EQ(records(), Strings{});
 }
 
@@ -106,19 +110,25 @@ TEST_F(Device, BoardWithoutBootLoaderAndShortBuffers)
 
 // ---- failures -----------------------------------------------------------------------
 
+enum class cmdline_is { file, missing, directory };
+
 struct raw_failure {
 	const char *name;
-	const char *cmdline; // nullptr: no /proc/cmdline
+	std::string cmdline;
 	const char *record;
+	cmdline_is source = cmdline_is::file;
 };
 
 class BootCmdlineFails : public Device, public ::testing::WithParamInterface<raw_failure> {};
 
+// Every failure that opened /proc/cmdline has closed it again.
 TEST_P(BootCmdlineFails, RawRecordThenTheDisplayTextsOwn)
 {
 	const raw_failure &c = GetParam();
-	if (c.cmdline)
+	if (c.source == cmdline_is::file)
 		cmdline(c.cmdline);
+	else if (c.source == cmdline_is::directory)
+		make_directory("/proc/cmdline");
 	char text[64] = "untouched";
 	EXPECT_EQ(version_get_raw_boot_str(text, sizeof(text)), -1);
 	EXPECT_STREQ(text, "");
@@ -126,17 +136,21 @@ TEST_P(BootCmdlineFails, RawRecordThenTheDisplayTextsOwn)
 	EXPECT_EQ(version_get_boot_str(text, sizeof(text)), -1);
 	EXPECT_STREQ(text, "");
 	EXPECT_EQ(records(), (Strings{raw_record(c.record), raw_record(c.record), raw_failed}));
+	EXPECT_EQ(device_root_opens("/proc/cmdline"), 2u);
+	EXPECT_EQ(device_root_closes("/proc/cmdline"), c.source == cmdline_is::missing ? 0u : 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
 	Table, BootCmdlineFails,
 	::testing::Values(
-		raw_failure{"CannotOpen", nullptr, "error opening file /proc/cmdline"},
+		raw_failure{"CannotOpen", "", "error opening file /proc/cmdline", cmdline_is::missing},
+		raw_failure{"ReadFails", "", "error reading file /proc/cmdline", cmdline_is::directory},
 		raw_failure{"ReadsEmpty", "", "error reading file /proc/cmdline"},
 		raw_failure{"NoMarker", "console=ttyS0 root=/dev/mtdblock2", "no version string found in the file /proc/cmdline"},
 		raw_failure{"MarkerInOtherCase", "u-boot:1.4.2 a 31/01/2020 b 10:15:00)", "no version string found in the file /proc/cmdline"},
 		raw_failure{"MarkerWithoutColon", "U-Boot 1.4.2 a 31/01/2020 b 10:15:00)", "no version string found in the file /proc/cmdline"},
-		raw_failure{"NoClosingParenthesis", "U-Boot:1.4.2 a 31/01/2020 b 10:15:00", "parsing boot version failed"}),
+		raw_failure{"NoClosingParenthesis", "U-Boot:1.4.2 a 31/01/2020 b 10:15:00", "parsing boot version failed"},
+		raw_failure{"ClosingParenthesisBeyondTheRead", std::string(4000, 'x') + " U-Boot:1.4.2 a 31/01/2020 b " + std::string(100, 't') + ")", "parsing boot version failed"}),
 	case_name());
 
 TEST_F(Device, MarkerBeyondTheFirst4096BytesIsNotFound)

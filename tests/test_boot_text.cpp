@@ -155,12 +155,16 @@ TEST_F(Device, StringizeEmptyRecord)
 	EXPECT_STREQ(text, " ( )");
 }
 
+// The display text cut to len - 1 whatever the helper left behind; a helper
+// that leaves the buffer untouched leaves the empty text of step 2.
 TEST_F(Device, StringizeBootThatDoesNotFitFailsSilentlyAndStaysTerminated)
 {
 	const version_boot boot = boot_record("1.4.2", "2020-01-31", "10:15:00");
-	char text[10];
-	EXPECT_EQ(version_stringize_boot(text, sizeof(text), &boot), -1);
-	EXPECT_STREQ(text, "1.4.2 (20");
+	char text[14];
+	memset(text, 'z', sizeof(text));
+	EXPECT_EQ(version_stringize_boot(text, 10, &boot), harness::when_cut_or_not(0, -1));
+	EXPECT_STREQ(text, harness::by_overflow("1.4.2 (20", "1.4.2 (20", "", "1.4.2 (20"));
+	EXPECT_EQ(std::string(text + 10, 4), "zzzz");
 	EXPECT_EQ(records(), Strings{});
 }
 

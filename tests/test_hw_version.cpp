@@ -90,6 +90,17 @@ TEST_F(Device, FactorySettingsThatCannotBeReadAreLogged)
 	EXPECT_EQ(records(), (Strings{get_failed, get_failed, get_failed}));
 }
 
+// The stand-in reads every line whole, however long.
+TEST_F(Device, LongLinesInTheFactorySettingsAreReadWhole)
+{
+	factory("# " + std::string(300, 'c') + "\nhw_version=QEV2-B3\n");
+	char text[16];
+	ASSERT_EQ(version_get_hw_str(text, sizeof(text)), 0);
+	EXPECT_STREQ(text, "QEV2-B3");
+	factory("hw_version=QEV2-B3\nboard_type=" + std::string(200, 'b') + "\n");
+	EXPECT_EQ(version_get_hw_str(text, sizeof(text)), -1); // a value too long is still refused
+}
+
 TEST_F(Device, HwNullAndEmptyBuffer)
 {
 	factory("hw_version=HW-3.1\n");

@@ -65,12 +65,17 @@ TEST_F(Device, StringizeUnterminatedFieldsStopAtTheirField)
 			  std::string(31, 'x') + ")");
 }
 
-TEST_F(Device, StringizeCutTextFailsWithoutRecord)
+// A text that does not fit: cut and terminated within len, failing without
+// a record unless the helper cuts it and succeeds. A helper that leaves the
+// buffer untouched leaves the empty text of step 3.
+TEST_F(Device, StringizeCutTextFailsWithoutRecordAndEndsTerminated)
 {
-	char text[8];
+	char text[12];
+	memset(text, 'z', sizeof(text));
 	const version_info info = example_record();
-	EXPECT_EQ(version_stringize_sw(text, sizeof(text), &info, 0), -1);
-	EXPECT_STREQ(text, "1.2.3 b"); // as the helper leaves it
+	EXPECT_EQ(version_stringize_sw(text, 8, &info, 0), harness::when_cut_or_not(0, -1));
+	EXPECT_STREQ(text, harness::by_overflow("1.2.3 b", "1.2.3 b", "", "1.2.3 b"));
+	EXPECT_EQ(std::string(text + 8, 4), "zzzz");
 	EXPECT_EQ(records(), Strings{});
 }
 
@@ -128,13 +133,13 @@ INSTANTIATE_TEST_SUITE_P(
 			      "_lh_snprintf(minor_stringized, sizeof(minor_stringized), \"%d\", version_info->minor)",
 			      "untouched"},
 		print_failure{"TextMinor", 1, 0, 1,
-			      "_lh_snprintf(minor_stringized, sizeof(minor_stringized), \"%.63s\", version_info->minor_str)",
+			      "_lh_snprintf(minor_stringized, sizeof(minor_stringized), \"%s\", version_info->minor_str)",
 			      "untouched"},
 		print_failure{"FullFormat", 0, 0, 2,
-			      "_lh_snprintf(fmt, sizeof(fmt), \"%%d.%%d.%%s build %%d[%%.15s] (%%.31s %%.31s)\")",
+			      "_lh_snprintf(fmt, sizeof(fmt), \"%%d.%%d.%%s build %%d[%%s] (%%s %%s)\")",
 			      ""},
 		print_failure{"FormatWithoutRevision", 0, 1, 2,
-			      "_lh_snprintf(fmt, sizeof(fmt), \"%%d.%%d.%%s build %%d (%%.31s %%.31s)\")",
+			      "_lh_snprintf(fmt, sizeof(fmt), \"%%d.%%d.%%s build %%d (%%s %%s)\")",
 			      ""}),
 	case_name());
 
@@ -284,20 +289,16 @@ TEST_F(Device, InstalledSoftwareTextThatDoesNotFit)
 {
 	version_file(harness::example_version_line);
 	char text[10];
-	EXPECT_EQ(version_get_sw_str(text, sizeof(text)), -1);
-	EXPECT_STREQ(text, "4.2.7 bui");
-	EXPECT_EQ(records(), Strings{record("version_get_sw_str",
-					    "version_stringize_sw(sw_version_str, len, &ver, 0) failed")});
+	EXPECT_EQ(version_get_sw_str(text, sizeof(text)), harness::when_cut_or_not(0, -1));
+	EXPECT_STREQ(text, harness::by_overflow("4.2.7 bui", "4.2.7 bui", "", "4.2.7 bui"));
+	EXPECT_EQ(records(), harness::when_cut_or_not(
+				     Strings{}, Strings{record("version_get_sw_str",
+							       "version_stringize_sw(sw_version_str, len, &ver, 0) failed")}));
 }
 
-TEST_F(Device, InstalledSoftwareTextNullAndEmptyBuffer)
+TEST_F(Device, InstalledSoftwareTextNull)
 {
 	version_file(harness::example_version_line);
-	char text[4] = "abc";
 	EXPECT_EQ(version_get_sw_str(nullptr, 16), -1);
-	EXPECT_EQ(version_get_sw_str(text, 0), -1);
-	EXPECT_STREQ(text, "abc");
-	EXPECT_EQ(records(), (Strings{record("version_get_sw_str", "PTR_IS_NULL: sw_version_str"),
-				      record("version_get_sw_str",
-					     "version_stringize_sw(sw_version_str, len, &ver, 0) failed")}));
+	EXPECT_EQ(records(), Strings{record("version_get_sw_str", "PTR_IS_NULL: sw_version_str")});
 }

@@ -105,6 +105,7 @@ TEST_P(VersionFileFails, LoadFailsWithItsRecordAndLeavesTheCallersRecord)
 	EXPECT_TRUE(same_bytes(info, before));
 	EXPECT_EQ(records(), GetParam().logs_conversion ? Strings{date_conversion_failed} : Strings{});
 	EXPECT_EQ(device_root_opens("/etc/version"), 1u);
+	EXPECT_EQ(device_root_closes("/etc/version"), GetParam().content ? 1u : 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -125,6 +126,7 @@ TEST_F(VersionFile, EveryFormatCompositionThatFailsFailsTheLoadSilently)
 	for (int call = 1; call <= 4; call++) {
 		harness::fail_snprintf_call(call);
 		EXPECT_EQ(version_get_revision(), -1) << "composition " << call;
+		EXPECT_EQ(device_root_closes("/etc/version"), unsigned(call)) << "composition " << call;
 	}
 	EXPECT_EQ(records(), Strings{});
 	EXPECT_EQ(version_get_revision(), 0);
@@ -164,6 +166,22 @@ TEST_F(VersionFile, FailedDateConversionIsRepeatedFromTheStart)
 	ASSERT_EQ(version_get(&info), 0);
 	EXPECT_STREQ(info.date, "2019-06-21");
 	EXPECT_EQ(records(), Strings{date_conversion_failed});
+}
+
+// Each attempt starts from an empty record: the build number of the first
+// file must not show in the second, which has none.
+TEST_F(VersionFile, FieldsOfAFailedLoadNeverShowInALaterOne)
+{
+	version_file("1.1.1 77 abc 10:00:00 2024-01-02");
+	EXPECT_EQ(version_get_revision(), -1);
+	version_file("5.0.0 abc 10:00:00 01/02/2024");
+	version_info info = filled_with(0x5A);
+	ASSERT_EQ(version_get(&info), 0);
+	EXPECT_EQ(info.hw, 5);
+	EXPECT_EQ(info.build, 0);
+	EXPECT_STREQ(info.revision, "abc");
+	EXPECT_STREQ(info.date, "2024-02-01");
+	EXPECT_STREQ(info.time, "10:00:00");
 }
 
 TEST_F(VersionFile, NullRecordIsLoggedAndTheFileNotOpened)
@@ -272,4 +290,18 @@ TEST_F(Device, RecordShowsNameAndSignWidenedPidPrintedUnsigned)
 	EXPECT_EQ(records(),
 		  (Strings{"<prog(18446744073709551615):version_get:N> PTR_IS_NULL: version_info",
 			   "<other(77):version_get:N> PTR_IS_NULL: version_info"}));
+}
+
+// Every record asks the helper for the name, then the id, then is written;
+// the library leaves the log's identity to the process (no openlog).
+TEST_F(Device, EveryRecordAsksNameThenPidAndNeverOpensTheLog)
+{
+	char text[16];
+	EXPECT_EQ(version_get(nullptr), -1);
+	EXPECT_EQ(version_get_boot_str(text, sizeof(text)), -1); // two records
+	version_file("4.2.7 1534 3fa2c91 14:05:09 2019-06-21");
+	EXPECT_EQ(version_get_str_static()[0], '\0'); // two records
+	EXPECT_EQ(records().size(), 5u);
+	EXPECT_EQ(harness::helper_calls(), "npsnpsnpsnpsnps");
+	EXPECT_EQ(harness::openlog_calls(), 0);
 }

@@ -1,5 +1,6 @@
 /* Stand-in for the device's factory-settings library libfactory.so.
  * The factory settings are a text file of key=value lines, see README.md. */
+#define _POSIX_C_SOURCE 200809L
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -56,7 +57,8 @@ static int store(struct settings *s, const char *key, const char *value)
 /* 0 when the file exists and every line is a known key=value pair. */
 static int load(struct settings *s)
 {
-	char line[128];
+	char *line = NULL; /* each line whole, however long */
+	size_t capacity = 0;
 	int rc = 0;
 	FILE *file = fopen(FACTORY_SETTINGS_PATH, "r");
 
@@ -64,7 +66,7 @@ static int load(struct settings *s)
 	s->format = FACTORY_SETTINGS_FORMAT;
 	if (!file)
 		return -1;
-	while (rc == 0 && fgets(line, sizeof(line), file)) {
+	while (rc == 0 && getline(&line, &capacity, file) >= 0) {
 		char *eq;
 		line[strcspn(line, "\r\n")] = '\0';
 		if (line[0] == '\0' || line[0] == '#')
@@ -77,6 +79,7 @@ static int load(struct settings *s)
 		*eq = '\0';
 		rc = store(s, line, eq + 1);
 	}
+	free(line);
 	fclose(file);
 	return rc;
 }

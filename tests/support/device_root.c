@@ -6,6 +6,7 @@
  */
 #define _GNU_SOURCE
 #include <dlfcn.h>
+#include <pthread.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <stdarg.h>
@@ -20,6 +21,17 @@ static const char *const device_paths[] = {"/etc/version", "/proc/cmdline",
 #define DEVICE_PATH_COUNT (sizeof(device_paths) / sizeof(device_paths[0]))
 
 static unsigned opens[DEVICE_PATH_COUNT];
+static unsigned closes[DEVICE_PATH_COUNT];
+
+/* The streams and descriptors open on a device path, so that their closes
+ * can be counted. */
+#define OPEN_SLOTS 64
+static struct open_slot {
+	int index; /* into device_paths, plus one; 0: the slot is free */
+	FILE *file;
+	int fd; /* plus one */
+} slots[OPEN_SLOTS];
+static pthread_mutex_t slots_lock = PTHREAD_MUTEX_INITIALIZER;
 
 static int device_path_index(const char *path)
 {
@@ -51,10 +63,47 @@ unsigned device_root_opens(const char *path)
 	return index < 0 ? 0 : __atomic_load_n(&opens[index], __ATOMIC_RELAXED);
 }
 
+unsigned device_root_closes(const char *path)
+{
+	const int index = device_path_index(path);
+	return index < 0 ? 0 : __atomic_load_n(&closes[index], __ATOMIC_RELAXED);
+}
+
 void device_root_reset_opens(void)
 {
-	for (unsigned i = 0; i < DEVICE_PATH_COUNT; i++)
+	for (unsigned i = 0; i < DEVICE_PATH_COUNT; i++) {
 		__atomic_store_n(&opens[i], 0, __ATOMIC_RELAXED);
+		__atomic_store_n(&closes[i], 0, __ATOMIC_RELAXED);
+	}
+}
+
+static void remember_open(const char *path, FILE *file, int fd)
+{
+	const int index = device_path_index(path);
+	if (index < 0 || (!file && fd < 0))
+		return;
+	pthread_mutex_lock(&slots_lock);
+	for (unsigned i = 0; i < OPEN_SLOTS; i++) {
+		if (slots[i].index == 0) {
+			slots[i] = (struct open_slot){index + 1, file, fd + 1};
+			break;
+		}
+	}
+	pthread_mutex_unlock(&slots_lock);
+}
+
+static void count_close(FILE *file, int fd)
+{
+	pthread_mutex_lock(&slots_lock);
+	for (unsigned i = 0; i < OPEN_SLOTS; i++) {
+		if (slots[i].index > 0 && ((file && slots[i].file == file) ||
+					   (!file && slots[i].fd == fd + 1))) {
+			__atomic_add_fetch(&closes[slots[i].index - 1], 1, __ATOMIC_RELAXED);
+			slots[i] = (struct open_slot){0, NULL, 0};
+			break;
+		}
+	}
+	pthread_mutex_unlock(&slots_lock);
 }
 
 #define REAL(name, type) ((type)dlsym(RTLD_NEXT, name))
@@ -62,13 +111,17 @@ void device_root_reset_opens(void)
 FILE *fopen(const char *path, const char *mode)
 {
 	char buf[PATH_MAX];
-	return REAL("fopen", FILE * (*)(const char *, const char *))(redirect(path, &buf), mode);
+	FILE *file = REAL("fopen", FILE * (*)(const char *, const char *))(redirect(path, &buf), mode);
+	remember_open(path, file, -1);
+	return file;
 }
 
 FILE *fopen64(const char *path, const char *mode)
 {
 	char buf[PATH_MAX];
-	return REAL("fopen64", FILE * (*)(const char *, const char *))(redirect(path, &buf), mode);
+	FILE *file = REAL("fopen64", FILE * (*)(const char *, const char *))(redirect(path, &buf), mode);
+	remember_open(path, file, -1);
+	return file;
 }
 
 static int open_mode(int flags, va_list ap)
@@ -83,7 +136,9 @@ int open(const char *path, int flags, ...)
 	va_start(ap, flags);
 	const int mode = open_mode(flags, ap);
 	va_end(ap);
-	return REAL("open", int (*)(const char *, int, ...))(redirect(path, &buf), flags, mode);
+	const int fd = REAL("open", int (*)(const char *, int, ...))(redirect(path, &buf), flags, mode);
+	remember_open(path, NULL, fd);
+	return fd;
 }
 
 int open64(const char *path, int flags, ...)
@@ -93,18 +148,36 @@ int open64(const char *path, int flags, ...)
 	va_start(ap, flags);
 	const int mode = open_mode(flags, ap);
 	va_end(ap);
-	return REAL("open64", int (*)(const char *, int, ...))(redirect(path, &buf), flags, mode);
+	const int fd = REAL("open64", int (*)(const char *, int, ...))(redirect(path, &buf), flags, mode);
+	remember_open(path, NULL, fd);
+	return fd;
 }
 
 /* What _FORTIFY_SOURCE makes of open() with flags unknown at compile time. */
 int __open_2(const char *path, int flags)
 {
 	char buf[PATH_MAX];
-	return REAL("__open_2", int (*)(const char *, int))(redirect(path, &buf), flags);
+	const int fd = REAL("__open_2", int (*)(const char *, int))(redirect(path, &buf), flags);
+	remember_open(path, NULL, fd);
+	return fd;
 }
 
 int __open64_2(const char *path, int flags)
 {
 	char buf[PATH_MAX];
-	return REAL("__open64_2", int (*)(const char *, int))(redirect(path, &buf), flags);
+	const int fd = REAL("__open64_2", int (*)(const char *, int))(redirect(path, &buf), flags);
+	remember_open(path, NULL, fd);
+	return fd;
+}
+
+int fclose(FILE *file)
+{
+	count_close(file, -1);
+	return REAL("fclose", int (*)(FILE *))(file);
+}
+
+int close(int fd)
+{
+	count_close(NULL, fd);
+	return REAL("close", int (*)(int))(fd);
 }

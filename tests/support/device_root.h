@@ -8,6 +8,8 @@ extern "C" {
 /* How often a device path ("/etc/version", "/proc/cmdline",
  * "/etc/factory-settings") was opened since the last reset. */
 unsigned device_root_opens(const char *path);
+/* How often a stream or descriptor opened on it was closed. */
+unsigned device_root_closes(const char *path);
 void device_root_reset_opens(void);
 
 #ifdef __cplusplus

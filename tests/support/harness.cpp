@@ -31,6 +31,9 @@ int snprintf_fail_at;
 int str_add_fail_at;
 int snprintf_count;
 int factory_get_count;
+int openlog_count;
+// 'n' for each process-name query, 'p' for each pid query, 's' for each record.
+std::string helper_sequence;
 
 void capture(int priority, const char *format, va_list ap)
 {
@@ -38,6 +41,13 @@ void capture(int priority, const char *format, va_list ap)
 	vsnprintf(text, sizeof(text), format, ap);
 	std::lock_guard<std::mutex> lock(records_mutex);
 	captured.push_back({priority, text});
+	helper_sequence += 's';
+}
+
+void sequence(char call)
+{
+	std::lock_guard<std::mutex> lock(records_mutex);
+	helper_sequence += call;
 }
 
 // Counts down an armed failure; true on the call that is to fail.
@@ -78,21 +88,30 @@ void __vsyslog_chk(int priority, int, const char *format, va_list ap)
 	capture(priority, format, ap);
 }
 
+void openlog(const char *, int, int)
+{
+	__atomic_add_fetch(&openlog_count, 1, __ATOMIC_RELAXED);
+}
+
 const char *lh_process_self_name_get(void)
 {
+	sequence('n');
 	return current_name;
 }
 
 int lh_process_self_pid_get(void)
 {
+	sequence('p');
 	return current_pid;
 }
 
 int _lh_snprintf(char *buf, size_t size, const char *format, ...)
 {
 	__atomic_add_fetch(&snprintf_count, 1, __ATOMIC_RELAXED);
-	if (fails_now(snprintf_fail_at))
+	if (fails_now(snprintf_fail_at)) {
+		lh_failure_leaves(buf, size);
 		return -1;
+	}
 	va_list ap;
 	va_start(ap, format);
 	const int rc = lh_vformat(buf, size, format, ap);
@@ -103,7 +122,7 @@ int _lh_snprintf(char *buf, size_t size, const char *format, ...)
 int lh_str_add(char **str, const char *format, ...)
 {
 	if (fails_now(str_add_fail_at))
-		return -1;
+		return lh_str_add_fails(str);
 	va_list ap;
 	va_start(ap, format);
 	const int rc = lh_vstr_add(str, format, ap);
@@ -151,6 +170,23 @@ void clear_records()
 {
 	std::lock_guard<std::mutex> lock(records_mutex);
 	captured.clear();
+	helper_sequence.clear();
+}
+
+std::string helper_calls()
+{
+	std::lock_guard<std::mutex> lock(records_mutex);
+	return helper_sequence;
+}
+
+int openlog_calls()
+{
+	return __atomic_load_n(&openlog_count, __ATOMIC_RELAXED);
+}
+
+lh_overflow overflow()
+{
+	return lh_overflow_mode();
 }
 
 void set_process(const char *name, int pid)
@@ -199,8 +235,10 @@ void Device::SetUp()
 
 void Device::TearDown()
 {
-	for (const char *path : {"/etc/version", "/proc/cmdline", "/etc/factory-settings"})
+	for (const char *path : {"/etc/version", "/proc/cmdline", "/etc/factory-settings"}) {
 		unlink((root_ + path).c_str());
+		rmdir((root_ + path).c_str());
+	}
 	rmdir((root_ + "/etc").c_str());
 	rmdir((root_ + "/proc").c_str());
 	rmdir(root_.c_str());
@@ -212,6 +250,11 @@ void Device::write(const std::string &path, const std::string &content)
 	std::ofstream file(root_ + path, std::ios::binary | std::ios::trunc);
 	file << content;
 	ASSERT_TRUE(file.good()) << path;
+}
+
+void Device::make_directory(const std::string &path)
+{
+	ASSERT_EQ(mkdir((root_ + path).c_str(), 0755), 0) << path;
 }
 
 void Device::remove(const std::string &path)

@@ -10,6 +10,7 @@
 
 #include "device_root.h"
 #include "libversion.h"
+#include "lh_format.h"
 
 namespace harness {
 
@@ -32,6 +33,33 @@ void set_process(const char *name, int pid);
 void fail_snprintf_call(int n);
 void fail_str_add_call(int n);
 int snprintf_calls();
+
+// The helper's calls and the records, in order: 'n' process name, 'p'
+// process id, 's' a record written.
+std::string helper_calls();
+int openlog_calls();
+
+// How the helper under test treats a text that does not fit
+// (LH_SNPRINTF_OVERFLOW), and what a test expects under each.
+lh_overflow overflow();
+template <typename T> T by_overflow(T fail_cut, T cut, T fail_untouched, T fail_unterminated)
+{
+	switch (overflow()) {
+	case LH_CUT:
+		return cut;
+	case LH_FAIL_UNTOUCHED:
+		return fail_untouched;
+	case LH_FAIL_UNTERMINATED:
+		return fail_unterminated;
+	default:
+		return fail_cut;
+	}
+}
+// The same, where the three failing behaviours expect alike.
+template <typename T> T when_cut_or_not(T cut, T failing)
+{
+	return by_overflow(failing, cut, failing, failing);
+}
 // Calls of the factory-settings library's factory_settings_get so far.
 int factory_gets();
 
@@ -46,6 +74,8 @@ protected:
 
 	void write(const std::string &path, const std::string &content);
 	void remove(const std::string &path);
+	// A directory where the file should be: it opens, but reading fails.
+	void make_directory(const std::string &path);
 
 	void version_file(const std::string &content) { write("/etc/version", content); }
 	void cmdline(const std::string &content) { write("/proc/cmdline", content); }

@@ -72,11 +72,11 @@ int version_get_hw_str(char *hw_version_str, size_t len);
 int version_set_hw_str(const char *hw_str, char hw_version[VERSION_HW_FIELD_SIZE]);
 
 /* The records cross the interface: their layout is fixed. */
-#if defined(__cplusplus)
+#if defined(__cplusplus) && __cplusplus >= 201103L
 #define VERSION_LAYOUT_ASSERT(cond, name) static_assert(cond, #name)
 #elif defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L
 #define VERSION_LAYOUT_ASSERT(cond, name) _Static_assert(cond, #name)
-#else
+#else /* C89, C99 and C++98: an array of negative size fails the build */
 #define VERSION_LAYOUT_ASSERT(cond, name) typedef char version_layout_##name[(cond) ? 1 : -1]
 #endif
 

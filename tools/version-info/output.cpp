@@ -1,0 +1,62 @@
+// stdout for data, checked; stderr for diagnostics.
+#include <errno.h>
+#include <stdio.h>
+#include <string.h>
+
+#include "tool.h"
+
+namespace tool {
+
+namespace {
+// The first write error, kept: a later flush may see only its aftermath.
+int write_errno;
+} // namespace
+
+void out(std::string_view text)
+{
+	if (fwrite(text.data(), 1, text.size(), stdout) != text.size() && write_errno == 0)
+		write_errno = errno ? errno : EIO;
+}
+
+void out_line(std::string_view text)
+{
+	out(text);
+	out("\n");
+}
+
+int finish(int status)
+{
+	errno = 0;
+	if (fflush(stdout) != 0 && write_errno == 0)
+		write_errno = errno ? errno : EIO;
+	if (write_errno == 0 && ferror(stdout))
+		write_errno = EIO;
+	if (write_errno == 0)
+		return status;
+	fprintf(stderr, "%s: write error: %s\n", program, strerror(write_errno));
+	return exit_not_read;
+}
+
+void diagnose(std::string_view message)
+{
+	fprintf(stderr, "%s: %.*s\n", program, static_cast<int>(message.size()), message.data());
+}
+
+std::string escaped_for_terminal(std::string_view text)
+{
+	static constexpr char hex[] = "0123456789abcdef";
+	std::string escaped;
+	for (const char c : text) {
+		const auto byte = static_cast<unsigned char>(c);
+		if (byte < 0x20 || byte == 0x7f) {
+			escaped += "\\x";
+			escaped += hex[byte >> 4];
+			escaped += hex[byte & 0xf];
+		} else {
+			escaped += c;
+		}
+	}
+	return escaped;
+}
+
+} // namespace tool

@@ -1,0 +1,64 @@
+// The shell form: VERSION_*='value' lines for eval. Every ' is written as
+// '\'' so that eval runs nothing of a value; what was not read is ''.
+#include "tool.h"
+
+namespace tool {
+
+namespace {
+
+void assign(std::string_view key, std::string_view value)
+{
+	std::string line(key);
+	line += "='";
+	for (const char c : value) {
+		if (c == '\'')
+			line += "'\\''";
+		else
+			line += c;
+	}
+	line += "'";
+	out_line(line);
+}
+
+std::string number(bool there, long long value)
+{
+	return there ? std::to_string(value) : std::string();
+}
+
+// "1" present, "0" absent on this board type, "" not read.
+std::string_view presence(const board_version &v)
+{
+	return v.present() ? "1" : v.read() ? "0" : "";
+}
+
+} // namespace
+
+int print_shell()
+{
+	const software_version sw = read_software();
+	const boot_version boot = read_boot();
+	const board_version hw = read_hardware();
+	const bool s = sw.record.has_value();
+	const version_info info = s ? *sw.record : version_info{};
+
+	assign("VERSION_SW_TEXT", sw.text);
+	assign("VERSION_SW_VERSION", sw.number);
+	assign("VERSION_SW_FIRST", number(s, info.hw));
+	assign("VERSION_SW_MAJOR", number(s, info.major));
+	assign("VERSION_SW_MINOR", s ? minor_text(info) : "");
+	assign("VERSION_SW_BUILD", number(s, info.build));
+	assign("VERSION_SW_REVISION", field(info.revision));
+	assign("VERSION_SW_DATE", field(info.date));
+	assign("VERSION_SW_TIME", field(info.time));
+	assign("VERSION_BOOT_PRESENT", presence(boot));
+	assign("VERSION_BOOT_TEXT", boot.text);
+	assign("VERSION_BOOT_RAW", boot.raw);
+	assign("VERSION_BOOT_VERSION", field(boot.record.version));
+	assign("VERSION_BOOT_DATE", field(boot.record.date));
+	assign("VERSION_BOOT_TIME", field(boot.record.time));
+	assign("VERSION_HW_PRESENT", presence(hw));
+	assign("VERSION_HW", hw.text);
+	return s && boot.read() && hw.read() ? exit_ok : exit_not_read;
+}
+
+} // namespace tool

@@ -7,7 +7,9 @@ set(CMAKE_C_COMPILER mips-linux-gnu-gcc)
 set(CMAKE_CXX_COMPILER mips-linux-gnu-g++)
 set(MIPS_SYSROOT /usr/mips-linux-gnu CACHE PATH "Root of the target's libraries")
 
-set(CMAKE_FIND_ROOT_PATH ${MIPS_SYSROOT})
+# Appended, not set: a consumer's own roots, and its CMAKE_PREFIX_PATH (an
+# install tree of this project), stay searched.
+list(APPEND CMAKE_FIND_ROOT_PATH ${MIPS_SYSROOT} ${CMAKE_PREFIX_PATH})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

@@ -41,34 +41,62 @@ typedef struct version_boot {
 /* Size of the hardware-version field of version_set_hw_str(). */
 #define VERSION_HW_FIELD_SIZE 16
 
-/* Software version record and version file. */
+/* Software version record and version file. /etc/version is read by the
+ * first call that needs it and succeeds, then cached for the process. */
+/* The cached record; on failure *version_info is not written. */
 int version_get(version_info *version_info);
+/* Parses "4.2.7" into hw, major and the minor only; no other field is
+ * written. On failure hw and major may already be. */
 int version_get_branch(const char *branch, version_info *version_info);
+/* Not the revision, despite its name: loads /etc/version if need be and
+ * says whether it is loaded (0) or could not be (-1). The revision text is
+ * version_get_revision_str(). */
 int version_get_revision(void);
 
 /* Software version text: "1.2.3 build 45[a1b2c3] (2020-01-31 12:00:00)". */
+/* Clears the record, then parses; on failure it holds what was read. */
 int version_parse_sw_str(const char *sw_str, version_info *version_info);
+/* Any non-zero without_revision leaves out "[revision]". A text that does
+ * not fit gives -1 or, with some helper libraries, 0; either way it is cut
+ * and terminated within len. len 0: -1, nothing written. */
 int version_stringize_sw(char *sw_str, size_t len, const version_info *version_info,
 			 int without_revision);
+/* The installed software's full text. */
 int version_get_sw_str(char *sw_version_str, size_t len);
 
 /* Version strings ("1.2.3", "1.2.3 build 45") and field getters. */
+/* A string that does not fit is cut and still 0; size 0 writes nothing and
+ * is 0 too. On failure out is untouched. */
 int version_get_str(char *out, size_t size, int with_build);
-const char *version_get_str_static(void);       /* with the build; never NULL */
-const char *version_get_str_short_static(void); /* without it; never NULL */
+/* The library's own strings, filled by the first call that succeeds; never
+ * NULL: the empty text after a failure, and the next call tries again.
+ * Not to be freed. */
+const char *version_get_str_static(void);       /* with the build */
+const char *version_get_str_short_static(void); /* without it */
+/* All len bytes are written: the text cut to len - 1, then zeros. */
 int version_get_revision_str(char *out, size_t len);
-int version_get_date(char *out, size_t len);
+int version_get_date(char *out, size_t len); /* year-month-day */
 int version_get_time(char *out, size_t len);
 
 /* Boot-loader version: display form "1.4.2 (2020-01-31 10:15:00)", raw form
  * "1.4.2 a 31/01/2020 b 10:15:00)" as found behind "U-Boot:". */
+/* stringized non-zero: the display form; 0: the raw form. "--" gives the
+ * empty record and 0. */
 int version_parse_boot_str(const char *boot_str, version_boot *version_boot, int stringized);
+/* A text that does not fit: -1 or 0, as for version_stringize_sw. */
 int version_stringize_boot(char *boot_str, size_t len, const version_boot *version_boot);
+/* What follows "U-Boot:" in /proc/cmdline through the first ')', its leading
+ * blank included; "--" where the board has no boot loader. */
 int version_get_raw_boot_str(char *boot_version_str, size_t len);
+/* The display form, its date year-month-day; "--" where the board has no
+ * boot loader. When the raw text does not parse: -1, and the buffer holds
+ * the raw text. A display text that does not fit is cut and still 0. */
 int version_get_boot_str(char *boot_version_str, size_t len);
 
 /* Hardware version; "--" where the board has none. */
 int version_get_hw_str(char *hw_version_str, size_t len);
+/* Stores up to 16 characters and zeros; 16 or more leave no terminator.
+ * "--" stores 16 zeros. */
 int version_set_hw_str(const char *hw_str, char hw_version[VERSION_HW_FIELD_SIZE]);
 
 /* The records cross the interface: their layout is fixed. */

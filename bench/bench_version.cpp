@@ -122,6 +122,56 @@ void floor_version_get_branch(benchmark::State &state)
 	}
 }
 
+// ---- printers: a plain print of the same record is their floor ---------------------
+
+const version_info sample_info = [] {
+	version_info info{};
+	version_parse_sw_str(sw_text, &info);
+	return info;
+}();
+
+const version_boot sample_boot = [] {
+	version_boot boot{};
+	version_parse_boot_str(boot_display, &boot, 1);
+	return boot;
+}();
+
+void call_version_stringize_sw(benchmark::State &state)
+{
+	char text[128];
+	for (auto _ : state)
+		benchmark::DoNotOptimize(version_stringize_sw(text, sizeof(text), &sample_info, 0));
+}
+
+void floor_version_stringize_sw(benchmark::State &state)
+{
+	char text[128];
+	const version_info &info = sample_info;
+	for (auto _ : state) {
+		char minor[64], fmt[64];
+		_lh_snprintf(minor, sizeof(minor), "%d", info.minor);
+		_lh_snprintf(fmt, sizeof(fmt), "%%d.%%d.%%s build %%d[%%s] (%%s %%s)");
+		benchmark::DoNotOptimize(_lh_snprintf(text, sizeof(text), fmt, info.hw, info.major, minor,
+						      info.build, info.revision, info.date, info.time));
+	}
+}
+
+void call_version_stringize_boot(benchmark::State &state)
+{
+	char text[256];
+	for (auto _ : state)
+		benchmark::DoNotOptimize(version_stringize_boot(text, sizeof(text), &sample_boot));
+}
+
+void floor_version_stringize_boot(benchmark::State &state)
+{
+	char text[256];
+	const version_boot &boot = sample_boot;
+	for (auto _ : state)
+		benchmark::DoNotOptimize(
+			_lh_snprintf(text, sizeof(text), "%s (%s %s)", boot.version, boot.date, boot.time));
+}
+
 // ---- reads ----------------------------------------------------------------------
 
 void call_version_get_raw_boot_str(benchmark::State &state)
@@ -215,6 +265,8 @@ const family families[] = {
 	{"version_parse_boot_str (display)", call_version_parse_boot_str<1>, floor_version_parse_boot_str<1>, 1.15, false},
 	{"version_parse_boot_str (raw)", call_version_parse_boot_str<0>, floor_version_parse_boot_str<0>, 1.15, false},
 	{"version_get_branch", call_version_get_branch, floor_version_get_branch, 1.15, false},
+	{"version_stringize_sw", call_version_stringize_sw, floor_version_stringize_sw, 1.1, false},
+	{"version_stringize_boot", call_version_stringize_boot, floor_version_stringize_boot, 1.1, false},
 	{"version_get_raw_boot_str", call_version_get_raw_boot_str, floor_version_get_raw_boot_str, 1.2, false},
 	{"version_get_hw_str", call_version_get_hw_str, floor_version_get_hw_str, 1.2, false},
 	{"first load of the cache", call_first_load, floor_first_load, 1.2, true},

@@ -114,9 +114,11 @@ inline int terminated_after(int printed, char *buf, size_t len)
 	return printed;
 }
 
+// The last byte first: records that were cleared before they were filled,
+// as every record the library fills is, answer without a search.
 template <size_t N> inline bool has_terminator(const char (&field)[N])
 {
-	return memchr(field, '\0', N) != nullptr;
+	return field[N - 1] == '\0' || memchr(field, '\0', N) != nullptr;
 }
 
 // Cuts a text field that lacks a terminator to its size minus one.

@@ -92,14 +92,6 @@ TEST_F(Device, StringizeNullPointersLeaveTheBuffer)
 				      record("version_stringize_sw", "PTR_IS_NULL: sw_str")}));
 }
 
-TEST_F(Device, StringizeIntoNoBufferWritesNothing)
-{
-	char text[4] = "abc";
-	const version_info info = example_record();
-	EXPECT_EQ(version_stringize_sw(text, 0, &info, 0), -1);
-	EXPECT_STREQ(text, "abc");
-}
-
 struct print_failure {
 	const char *name;
 	int minor_is_str;

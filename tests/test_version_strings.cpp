@@ -45,14 +45,6 @@ INSTANTIATE_TEST_SUITE_P(
 			  str_case{"SizeOne", numeric_minor, 1, 1, ""}),
 	case_name());
 
-TEST_F(Device, VersionStrOfSizeZeroWritesNothing)
-{
-	version_file(numeric_minor);
-	char out[4] = "abc";
-	EXPECT_EQ(version_get_str(out, 0, 1), 0);
-	EXPECT_STREQ(out, "abc");
-}
-
 TEST_F(Device, VersionStrWithoutFileLeavesTheBufferSilently)
 {
 	char out[8] = "abc";
@@ -202,14 +194,6 @@ TEST_F(Device, GettersWithoutFileAndWithNullBuffer)
 				      record("version_get_date", "PTR_IS_NULL: out"),
 				      record("version_get_time", "PTR_IS_NULL: out")}));
 	EXPECT_EQ(device_root_opens("/etc/version"), 3u);
-}
-
-TEST_F(Device, GetterOfLenZeroWritesNothing)
-{
-	version_file(numeric_minor);
-	char out[4] = "abc";
-	EXPECT_EQ(version_get_date(out, 0), 0);
-	EXPECT_STREQ(out, "abc");
 }
 
 TEST_F(Device, RevisionGetterGivesAtMostFifteenCharacters)

@@ -62,6 +62,15 @@ static inline void lh_failure_leaves(char *buf, size_t size)
 
 static inline int lh_vformat(char *buf, size_t size, const char *format, va_list ap)
 {
+	const enum lh_overflow mode = lh_overflow_mode();
+	/* The two modes that write a cut text print once, straight into buf. */
+	if (mode == LH_FAIL_CUT || mode == LH_CUT) {
+		const int n = vsnprintf(buf, size, format, ap);
+		if (n < 0)
+			return -1;
+		return (size_t)n < size || mode == LH_CUT ? 0 : -1;
+	}
+
 	va_list measure;
 	va_copy(measure, ap);
 	const int n = vsnprintf(NULL, 0, format, measure);
@@ -72,17 +81,7 @@ static inline int lh_vformat(char *buf, size_t size, const char *format, va_list
 		vsnprintf(buf, size, format, ap);
 		return 0;
 	}
-
-	switch (lh_overflow_mode()) {
-	case LH_FAIL_CUT:
-		vsnprintf(buf, size, format, ap);
-		return -1;
-	case LH_CUT:
-		vsnprintf(buf, size, format, ap);
-		return 0;
-	case LH_FAIL_UNTOUCHED:
-		return -1;
-	case LH_FAIL_UNTERMINATED: {
+	if (mode == LH_FAIL_UNTERMINATED) {
 		char *whole = (char *)malloc((size_t)n + 1);
 		if (whole) {
 			vsnprintf(whole, (size_t)n + 1, format, ap);
@@ -91,8 +90,6 @@ static inline int lh_vformat(char *buf, size_t size, const char *format, va_list
 		} else {
 			memset(buf, '#', size);
 		}
-		return -1;
-	}
 	}
 	return -1;
 }

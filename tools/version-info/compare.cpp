@@ -40,15 +40,18 @@ std::optional<version_info> parse_short(std::string_view text)
 	if (const size_t at = text.find(build_word); at != std::string_view::npos) {
 		branch = text.substr(0, at);
 		build = text.substr(at + build_word.size());
-		if (!all_digits(build) || build.size() > 10 || strtoll(std::string(build).c_str(), nullptr, 10) > INT_MAX)
+		if (!all_digits(build) || build.size() > 10)
 			return std::nullopt;
 	}
+	const long long build_number = build.empty() ? 0 : strtoll(std::string(build).c_str(), nullptr, 10);
+	if (build_number > INT_MAX)
+		return std::nullopt;
 	if (branch.empty() || branch.find_first_of(" \t\n") != std::string_view::npos || branch.size() > 31)
 		return std::nullopt;
 	version_info info{};
 	if (version_get_branch(std::string(branch).c_str(), &info) != 0)
 		return std::nullopt;
-	info.build = build.empty() ? 0 : static_cast<int32_t>(atoi(std::string(build).c_str()));
+	info.build = static_cast<int32_t>(build_number);
 	return info;
 }
 

@@ -124,7 +124,6 @@ private:
 	// False when an invalid byte had to be replaced.
 	bool write_string(std::string_view text)
 	{
-		static constexpr char hex[] = "0123456789abcdef";
 		bool valid = true;
 		std::string s = "\"";
 		for (size_t i = 0; i < text.size();) {
@@ -145,8 +144,7 @@ private:
 				s += "\\t";
 			} else if (c < 0x20 || c == 0x7f) {
 				s += "\\u00";
-				s += hex[c >> 4];
-				s += hex[c & 0xf];
+				append_hex(s, c);
 			} else {
 				s.append(text.substr(i, n));
 			}

@@ -42,16 +42,21 @@ void diagnose(std::string_view message)
 	fprintf(stderr, "%s: %.*s\n", program, static_cast<int>(message.size()), message.data());
 }
 
-std::string escaped_for_terminal(std::string_view text)
+void append_hex(std::string &to, unsigned char byte)
 {
 	static constexpr char hex[] = "0123456789abcdef";
+	to += hex[byte >> 4];
+	to += hex[byte & 0xf];
+}
+
+std::string escaped_for_terminal(std::string_view text)
+{
 	std::string escaped;
 	for (const char c : text) {
 		const auto byte = static_cast<unsigned char>(c);
 		if (byte < 0x20 || byte == 0x7f) {
 			escaped += "\\x";
-			escaped += hex[byte >> 4];
-			escaped += hex[byte & 0xf];
+			append_hex(escaped, byte);
 		} else {
 			escaped += c;
 		}

@@ -29,6 +29,9 @@ int finish(int status);
 // "version-info: " and the message, on stderr.
 void diagnose(std::string_view message);
 
+// Appends byte as two lower-case hex digits.
+void append_hex(std::string &to, unsigned char byte);
+
 // The text with each control byte written as \xHH: for a terminal.
 std::string escaped_for_terminal(std::string_view text);
 

@@ -1,10 +1,8 @@
 // version-info compare A OP B: whether the relation holds between two
-// software versions, in the order of libversion_compare.h. Exit 0 when it
-// holds, 1 when it does not, 2 for a version that does not parse or for bad
-// usage.
-#include <limits.h>
-#include <stdlib.h>
-
+// versions of one kind, in the order of libversion_compare.h. Exit 0 when it
+// holds, 1 when it does not, 2 when it cannot be decided: bad usage, an
+// operand that is no version, or a version of the device that cannot be read
+// or that this board does not have.
 #include "tool.h"
 
 namespace tool {
@@ -22,58 +20,6 @@ const relation relations[] = {
 	{"ge", [](int o) { return o >= 0; }}, {"gt", [](int o) { return o > 0; }},
 };
 
-bool all_digits(std::string_view text)
-{
-	if (text.empty())
-		return false;
-	for (const char c : text)
-		if (c < '0' || c > '9')
-			return false;
-	return true;
-}
-
-// "4.2.7" or "4.2.7 build 1534"; a missing build counts as 0.
-std::optional<version_info> parse_short(std::string_view text)
-{
-	constexpr std::string_view build_word = " build ";
-	std::string_view branch = text, build;
-	if (const size_t at = text.find(build_word); at != std::string_view::npos) {
-		branch = text.substr(0, at);
-		build = text.substr(at + build_word.size());
-		if (!all_digits(build) || build.size() > 10)
-			return std::nullopt;
-	}
-	const long long build_number = build.empty() ? 0 : strtoll(std::string(build).c_str(), nullptr, 10);
-	if (build_number > INT_MAX)
-		return std::nullopt;
-	if (branch.empty() || branch.find_first_of(" \t\n") != std::string_view::npos || branch.size() > 31)
-		return std::nullopt;
-	version_info info{};
-	if (version_get_branch(std::string(branch).c_str(), &info) != 0)
-		return std::nullopt;
-	info.build = static_cast<int32_t>(build_number);
-	return info;
-}
-
-// A version as the command line gives it: the word "installed", a full
-// software version text (it has the bracketed revision), or a short form.
-std::optional<version_info> operand(std::string_view text)
-{
-	if (text == "installed") {
-		std::optional<version_info> info = libversion::software();
-		if (!info)
-			cannot_read("software version from /etc/version", software_cause());
-		return info;
-	}
-	std::optional<version_info> info = text.find('[') != std::string_view::npos
-						   ? libversion::parse_software(text)
-						   : parse_short(text);
-	if (!info)
-		diagnose("not a software version: '" + escaped_for_terminal(text) +
-			 "' (expected installed, 4.2.7, 4.2.7 build 1534 or a full version text)");
-	return info;
-}
-
 const relation *find_relation(std::string_view name)
 {
 	for (const relation &r : relations)
@@ -82,24 +28,248 @@ const relation *find_relation(std::string_view name)
 	return nullptr;
 }
 
+// The keywords that stand for the device's own versions.
+constexpr std::string_view installed = "installed", boot_loader = "boot-loader", hardware = "hardware";
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool is_mark(char c) { return c == '.' || c == '+' || c == '-' || c == '~' || c == '_'; }
+
+// Leaves at at the first byte past the run of bytes that pass.
+size_t run(std::string_view s, size_t at, bool (*passes)(char))
+{
+	while (at < s.size() && passes(s[at]))
+		at++;
+	return at;
+}
+
+bool all_digits(std::string_view s)
+{
+	return !s.empty() && run(s, 0, is_digit) == s.size();
+}
+
+// A text minor: a head of digits with at most one letter and more digits
+// (7b, 7b2) or of letters then digits (rc1), then any number of parts of
+// letters and digits, each after one mark (7-rc1, 7~beta.2, rc1+git).
+// Typos such as 7build1534 or x are none.
+bool is_text_minor(std::string_view s)
+{
+	size_t at = run(s, 0, is_digit);
+	if (at > 0) {
+		if (at < s.size() && is_letter(s[at]))
+			at = run(s, at + 1, is_digit);
+	} else {
+		at = run(s, 0, is_letter);
+		const size_t digits_from = at;
+		at = run(s, at, is_digit);
+		if (digits_from == 0 || at == digits_from)
+			return false;
+	}
+	while (at < s.size()) {
+		if (!is_mark(s[at]))
+			return false;
+		const size_t part_from = at + 1;
+		at = run(s, part_from, [](char c) { return is_letter(c) || is_digit(c); });
+		if (at == part_from)
+			return false;
+	}
+	return true;
+}
+
+// A word of a boot-loader or hardware version: printable ASCII letters,
+// digits and the marks . + - ~ _.
+bool is_version_word(std::string_view s)
+{
+	return !s.empty() && s.size() <= 127 &&
+	       run(s, 0, [](char c) { return is_letter(c) || is_digit(c) || is_mark(c); }) == s.size();
+}
+
+// Why an operand is no version; empty while it is one.
+using problem = message;
+
+// Decimal digits with a value from 0 to 2147483647, whatever long is.
+bool number(std::string_view digits, std::string_view what, int32_t &value, problem &why)
+{
+	if (!all_digits(digits)) {
+		why = concat(what, " ", quoted(digits), " is not decimal digits");
+		return false;
+	}
+	int64_t sum = 0;
+	for (const char c : digits) {
+		sum = sum * 10 + (c - '0');
+		if (sum > INT32_MAX) {
+			why = concat(what, " ", quoted(digits), " is larger than 2147483647");
+			return false;
+		}
+	}
+	value = static_cast<int32_t>(sum);
+	return true;
+}
+
+struct software_operand {
+	version_info record{};
+	bool has_build = false;
+};
+
+bool minor(std::string_view text, version_info &info, problem &why)
+{
+	if (all_digits(text))
+		return number(text, "the minor", info.minor, why);
+	if (text.size() >= sizeof(info.minor_str)) {
+		why = "the minor is longer than 63 characters";
+		return false;
+	}
+	if (!is_text_minor(text)) {
+		why = concat("the minor ", quoted(text), " is neither a number nor a word such as 7b, 7-rc1 or rc1");
+		return false;
+	}
+	memcpy(info.minor_str, text.data(), text.size());
+	info.minor_is_str = 1;
+	return true;
+}
+
+// "4.2.7" or "4.2.7 build 1534".
+bool short_form(std::string_view text, software_operand &op, problem &why)
+{
+	constexpr std::string_view build_word = " build ";
+	std::string_view branch = text;
+	if (const size_t at = text.find(build_word); at != std::string_view::npos) {
+		branch = slice(text, 0, at);
+		if (!number(slice(text, at + build_word.size()), "the build", op.record.build, why))
+			return false;
+		op.has_build = true;
+	}
+	const size_t first_dot = branch.find('.');
+	const size_t second_dot = first_dot == std::string_view::npos ? first_dot : branch.find('.', first_dot + 1);
+	if (second_dot == std::string_view::npos) {
+		why = "a version number has three parts, as 4.2.7";
+		return false;
+	}
+	return number(slice(branch, 0, first_dot), "the first number", op.record.hw, why) &&
+	       number(slice(branch, first_dot + 1, second_dot - first_dot - 1), "the major number",
+		      op.record.major, why) &&
+	       minor(slice(branch, second_dot + 1), op.record, why);
+}
+
+// "4.2.7 build 1534[3fa2c91] (2019-06-21 14:05:09)", as the library prints it.
+bool full_text(const char *text, software_operand &op, problem &why)
+{
+	op.has_build = true;
+	if (version_parse_sw_str(text, &op.record) == 0)
+		return true;
+	const std::string_view s = text;
+	const size_t second_dot = s.find('.', s.find('.') + 1);
+	const size_t minor_end = s.find(' ', second_dot);
+	if (second_dot != std::string_view::npos && minor_end != std::string_view::npos &&
+	    minor_end - second_dot - 1 >= sizeof(op.record.minor_str))
+		why = "the minor is longer than 63 characters";
+	else
+		why = "not 'HW.MAJOR.MINOR build N[REVISION] (DATE TIME)' with a hexadecimal revision";
+	return false;
+}
+
+// A software version as the command line gives it: installed, a full text
+// (it has the bracketed revision) or a short form.
+std::optional<software_operand> software_version_of(const char *arg)
+{
+	software_operand op;
+	if (arg == installed) {
+		const software_version sw = read_software();
+		if (!sw.record)
+			return std::nullopt;
+		op.record = *sw.record;
+		op.has_build = true;
+		return op;
+	}
+	problem why;
+	const std::string_view text = arg;
+	if (text.find('[') != std::string_view::npos ? full_text(arg, op, why) : short_form(text, op, why))
+		return op;
+	diagnose("not a software version: ", quoted(text), ": ", why,
+		 " (expected installed, 4.2.7, 4.2.7 build 1534 or a full version text)");
+	return std::nullopt;
+}
+
+int compare_software(const char *a, const relation &r, const char *b)
+{
+	const std::optional<software_operand> x = software_version_of(a);
+	const std::optional<software_operand> y = software_version_of(b);
+	if (!x || !y)
+		return undecided;
+	version_info left = x->record, right = y->record;
+	// A side that names no build asks for this version whatever the build.
+	if (!x->has_build || !y->has_build)
+		right.build = left.build;
+	return r.holds(version_compare_sw(&left, &right)) ? relation_holds : relation_fails;
+}
+
+// The device's boot-loader version word or hardware version, or a version
+// text of the same kind.
+std::optional<line> board_version_of(std::string_view keyword, const char *arg)
+{
+	const std::string_view what = keyword == boot_loader ? "boot-loader" : "hardware";
+	if (arg != keyword) {
+		if (is_version_word(arg))
+			return line(arg);
+		diagnose("not a ", what, " version: ", quoted(arg),
+			 " (expected one word of letters, digits and . + - ~ _)");
+		return std::nullopt;
+	}
+	line version;
+	board_version::kind state;
+	if (keyword == boot_loader) {
+		const boot_version boot = read_boot();
+		state = boot.state;
+		version = field(boot.record.version);
+	} else {
+		const board_version hw = read_hardware();
+		state = hw.state;
+		version = hw.text;
+	}
+	if (state == board_version::absent)
+		diagnose("this board has no ", what, " version to compare");
+	if (state != board_version::present)
+		return std::nullopt;
+	return version;
+}
+
+bool is_board_keyword(std::string_view arg)
+{
+	return arg == boot_loader || arg == hardware;
+}
+
+int compare_board(std::string_view keyword, const char *a, const relation &r, const char *b)
+{
+	const std::optional<line> x = board_version_of(keyword, a);
+	const std::optional<line> y = board_version_of(keyword, b);
+	if (!x || !y)
+		return undecided;
+	return r.holds(version_compare_natural(x->c_str(), y->c_str())) ? relation_holds : relation_fails;
+}
+
 } // namespace
 
 int compare(int argc, char **argv)
 {
 	if (argc != 3) {
 		diagnose("compare takes three arguments: A OP B");
-		return exit_usage;
+		return undecided;
 	}
 	const relation *r = find_relation(argv[1]);
 	if (!r) {
-		diagnose("unknown relation '" + escaped_for_terminal(argv[1]) + "' (lt, le, eq, ne, ge or gt)");
-		return exit_usage;
+		diagnose("unknown relation ", quoted(argv[1]), " (lt, le, eq, ne, ge or gt)");
+		return undecided;
 	}
-	const std::optional<version_info> a = operand(argv[0]);
-	const std::optional<version_info> b = operand(argv[2]);
-	if (!a || !b)
-		return exit_usage;
-	return r->holds(libversion::compare(*a, *b)) ? exit_ok : exit_not_read;
+	const std::string_view a = argv[0], b = argv[2];
+	if (!is_board_keyword(a) && !is_board_keyword(b))
+		return compare_software(argv[0], *r, argv[2]);
+	const std::string_view keyword = is_board_keyword(a) ? a : b;
+	const std::string_view other = keyword == a ? b : a;
+	if (other != keyword && (is_board_keyword(other) || other == installed)) {
+		diagnose("cannot compare the ", keyword, " version with the ", other, " version");
+		return undecided;
+	}
+	return compare_board(keyword, argv[0], *r, argv[2]);
 }
 
 } // namespace tool

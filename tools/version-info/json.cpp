@@ -1,6 +1,6 @@
-// The JSON form: one object, every key of one type, null for what is not
-// there. Valid UTF-8 passes through; an invalid byte becomes U+FFFD, and
-// stderr says which field held it.
+// The JSON form: one object, every key of one type, null for a version that
+// cannot be read and the reason under "errors". Valid UTF-8 passes through;
+// an invalid byte becomes U+FFFD, and stderr says which field held it.
 #include "tool.h"
 
 namespace tool {
@@ -43,7 +43,7 @@ size_t utf8_sequence(std::string_view text)
 
 class json_writer {
 public:
-	explicit json_writer(bool compact) : compact_(compact) {}
+	explicit json_writer(json_style style) : compact_(style == json_style::compact) {}
 
 	void begin_object() { open('{'); }
 	void begin_object(std::string_view key)
@@ -73,13 +73,13 @@ public:
 	void number(std::string_view key, long long value)
 	{
 		member(key);
-		out(std::to_string(value));
+		out(decimal(value));
 	}
 	void string(std::string_view key, std::string_view value)
 	{
 		member(key);
 		if (!write_string(value))
-			diagnose("invalid UTF-8 in " + path(key) + ", written as U+FFFD");
+			diagnose("invalid UTF-8 in ", path(key), ", written as U+FFFD");
 	}
 	// A string, or null where there is none.
 	void string_or_null(std::string_view key, bool there, std::string_view value)
@@ -91,18 +91,21 @@ public:
 	}
 
 private:
+	static constexpr int max_depth = 3;
+
 	void open(char brace)
 	{
 		out(std::string_view(&brace, 1));
 		first_[++depth_] = true;
-		keys_[depth_].clear();
+		keys_[depth_] = {};
 	}
 	void newline()
 	{
 		if (compact_)
 			return;
 		out("\n");
-		out(std::string(2 * depth_, ' '));
+		for (int d = 0; d < depth_; d++)
+			out("  ");
 	}
 	void member(std::string_view key)
 	{
@@ -114,61 +117,64 @@ private:
 		out(compact_ ? ":" : ": ");
 		keys_[depth_] = key;
 	}
-	std::string path(std::string_view key) const
+	message path(std::string_view key) const
 	{
-		std::string joined;
+		message joined;
 		for (int d = 1; d < depth_; d++)
-			joined += keys_[d] + ".";
-		return joined + std::string(key);
+			joined += concat(keys_[d], ".");
+		return joined += key;
 	}
-	// False when an invalid byte had to be replaced.
-	bool write_string(std::string_view text)
+	// False when an invalid byte had to be replaced. Written a piece at a
+	// time: a raw boot text is longer than any one buffer here.
+	bool write_string(std::string_view s)
 	{
 		bool valid = true;
-		std::string s = "\"";
-		for (size_t i = 0; i < text.size();) {
-			const auto c = static_cast<unsigned char>(text[i]);
-			const size_t n = utf8_sequence(text.substr(i));
+		out("\"");
+		for (size_t i = 0; i < s.size();) {
+			const auto c = static_cast<unsigned char>(s[i]);
+			const size_t n = utf8_sequence(slice(s, i));
+			text<8> escaped;
 			if (n == 0) {
-				s += "\\ufffd";
+				escaped = "\\ufffd";
 				valid = false;
 				i++;
+				out(escaped);
 				continue;
 			}
 			if (c == '"' || c == '\\') {
-				s += '\\';
-				s += static_cast<char>(c);
+				escaped += '\\';
+				escaped += static_cast<char>(c);
 			} else if (c == '\n') {
-				s += "\\n";
+				escaped = "\\n";
 			} else if (c == '\t') {
-				s += "\\t";
+				escaped = "\\t";
 			} else if (c < 0x20 || c == 0x7f) {
-				s += "\\u00";
-				append_hex(s, c);
+				escaped = "\\u00";
+				append_hex(escaped, c);
 			} else {
-				s.append(text.substr(i, n));
+				escaped = slice(s, i, n);
 			}
+			out(escaped);
 			i += n;
 		}
-		s += '"';
-		out(s);
+		out("\"");
 		return valid;
 	}
 
 	bool compact_;
 	int depth_ = 0;
-	bool first_[4] = {};
-	std::string keys_[4];
+	bool first_[max_depth + 1] = {};
+	std::string_view keys_[max_depth + 1];
 };
 
 void software(json_writer &json, const software_version &sw)
 {
 	if (!sw.record) {
-		json.null("software");
+		json.null(json_key(source::software));
 		return;
 	}
 	const version_info &info = *sw.record;
-	json.begin_object("software");
+	json.begin_object(json_key(source::software));
 	json.string("text", sw.text);
 	json.string("version", sw.number);
 	json.number("first", info.hw);
@@ -188,11 +194,11 @@ void software(json_writer &json, const software_version &sw)
 void boot(json_writer &json, const boot_version &boot)
 {
 	if (!boot.read()) {
-		json.null("boot");
+		json.null(json_key(source::boot));
 		return;
 	}
-	const bool present = boot.present();
-	json.begin_object("boot");
+	const bool present = boot.is_present();
+	json.begin_object(json_key(source::boot));
 	json.boolean("present", present);
 	json.string("text", boot.text);
 	json.string_or_null("raw", present, boot.raw);
@@ -205,29 +211,41 @@ void boot(json_writer &json, const boot_version &boot)
 void hardware(json_writer &json, const board_version &hw)
 {
 	if (!hw.read()) {
-		json.null("hardware");
+		json.null(json_key(source::hardware));
 		return;
 	}
-	json.begin_object("hardware");
-	json.boolean("present", hw.present());
+	json.begin_object(json_key(source::hardware));
+	json.boolean("present", hw.is_present());
 	json.string("text", hw.text);
-	json.string_or_null("version", hw.present(), hw.text);
+	json.string_or_null("version", hw.is_present(), hw.text);
+	json.end_object();
+}
+
+// Why each version that is null could not be read, under its key.
+void errors(json_writer &json, bool software_read, bool boot_read, bool hardware_read)
+{
+	json.begin_object("errors");
+	const bool read[] = {software_read, boot_read, hardware_read};
+	for (const source from : {source::software, source::boot, source::hardware})
+		if (!read[static_cast<int>(from)])
+			json.string(json_key(from), why_not_read(from));
 	json.end_object();
 }
 
 } // namespace
 
-int print_json(bool compact)
+int print_json(json_style style)
 {
 	const software_version sw = read_software();
 	const boot_version boot_read = read_boot();
 	const board_version hw = read_hardware();
 
-	json_writer json(compact);
+	json_writer json(style);
 	json.begin_object();
 	software(json, sw);
 	boot(json, boot_read);
 	hardware(json, hw);
+	errors(json, sw.record.has_value(), boot_read.read(), hw.read());
 	json.end_object();
 	return sw.record && boot_read.read() && hw.read() ? exit_ok : exit_not_read;
 }

@@ -1,11 +1,10 @@
 // version-info: prints the software, boot-loader and hardware versions of
 // the device it runs on, for people at a console and for shell scripts, and
-// compares software versions for update scripts.
+// compares versions for update scripts.
 //
 // Only what was asked for goes to stdout; every diagnostic goes to stderr,
-// with its cause. Exit status: 0 when everything asked for was read (or the
-// relation holds), 1 when something was not (or it does not, or stdout
-// could not be written), 2 for bad usage.
+// with its cause.
+#include <getopt.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -21,74 +20,120 @@ using namespace tool;
 
 void usage()
 {
-	out("usage: version-info [--json [--compact] | --shell | QUERY...]\n"
+	out("usage: version-info [--json[=pretty|short] [--compact] | --shell | QUERY...]\n"
 	    "       version-info compare A OP B\n"
 	    "\n"
 	    "Without arguments, prints the software, boot-loader and hardware\n"
 	    "versions, one labelled line each.\n"
 	    "\n"
-	    "  --json       one JSON object with every version's fields (null: not read)\n"
-	    "  --compact    with --json: the object on one line\n"
-	    "  --shell      VERSION_*='value' lines for eval in a POSIX shell:\n"
-	    "                 s=$(version-info --shell) && eval \"$s\"\n"
-	    "  -h, --help   this text\n"
-	    "  --version    the versions of version-info and of libversion\n"
+	    "  --json[=pretty|short]  one JSON object with every version's fields; a\n"
+	    "                         version not read is null, and \"errors\" says why\n"
+	    "  --compact              the same as --json=short\n"
+	    "  --shell                VERSION_*='value' lines for eval in a POSIX shell,\n"
+	    "                         every variable set, '' where not read:\n"
+	    "                           s=$(version-info --shell); status=$?; eval \"$s\"\n"
+	    "  -h, --help             this text\n"
+	    "  --version              the versions of version-info and of libversion\n"
 	    "\n"
 	    "QUERY prints one thing bare, one line per query, in order:\n");
 	list_queries();
 	out("\n"
-	    "compare A OP B holds when A OP B, OP one of lt le eq ne ge gt; A and B are\n"
-	    "each installed, a version 4.2.7 or 4.2.7 build 1534 (no build: 0), or a\n"
-	    "full software version text as 'version-info software' prints it.\n"
+	    "compare A OP B: whether A OP B holds, OP one of lt le eq ne ge gt.\n"
+	    "  Software: A and B are each installed, 4.2.7 (any build), 4.2.7 build 1534\n"
+	    "  or a full text as 'version-info software' prints it. The build counts only\n"
+	    "  when both sides name one; revision, date and time never count.\n"
+	    "  Boot loader and hardware: one side is boot-loader or hardware, the device's\n"
+	    "  own version, the other a version text such as 2020.01 or QEV2-B3.\n"
+	    "  Versions compare in natural order: 7 < 7b < 10, 7 < 7-rc1, rc1 > 7, and\n"
+	    "  leading zeros do not count.\n"
 	    "\n"
-	    "Exit status: 0 all read (or the relation holds), 1 something not read (or\n"
-	    "it does not hold, or the output could not be written), 2 bad usage.\n");
+	    "Exit status: 0 everything was read, 1 something could not be read or the\n"
+	    "output could not be written, 2 bad usage.\n"
+	    "compare: 0 the relation holds, 1 it does not, 2 it cannot be decided (bad\n"
+	    "usage, an operand that is no version, or a version of the device that\n"
+	    "cannot be read or that the board does not have).\n");
 }
 
-int bad_usage(const std::string &message)
+int bad_usage()
 {
-	diagnose(message);
 	fprintf(stderr, "Try '%s --help' for more information.\n", program);
 	return exit_usage;
 }
 
-std::string named(const char *argument)
+template <typename... Parts> int bad_usage(const Parts &...parts)
 {
-	return "'" + escaped_for_terminal(argument) + "'";
+	diagnose(parts...);
+	return bad_usage();
 }
+
+enum option_key { key_json = 256, key_compact, key_shell, key_version };
+
+const struct option options[] = {
+	{"help", no_argument, nullptr, 'h'},
+	{"json", optional_argument, nullptr, key_json},
+	{"compact", no_argument, nullptr, key_compact},
+	{"shell", no_argument, nullptr, key_shell},
+	{"version", no_argument, nullptr, key_version},
+	{nullptr, 0, nullptr, 0},
+};
+
+struct request {
+	bool json = false, compact = false, shell = false;
+};
 
 int run(int argc, char **argv)
 {
-	if (argc < 2)
-		return print_labelled();
-	const std::string_view first = argv[1];
-	if (first == "--help" || first == "-h") {
-		usage();
-		return exit_ok;
+	request asked;
+	// getopt's own messages then name the program, whatever the path.
+	argv[0] = const_cast<char *>(program);
+	int key;
+	// "+": options come first, then a command or queries.
+	while ((key = getopt_long(argc, argv, "+h", options, nullptr)) != -1) {
+		switch (key) {
+		case 'h':
+			usage();
+			return exit_ok;
+		case key_version:
+			out_line(concat(program, " " VERSION_INFO_VERSION " (libversion " VERSION_INFO_VERSION ")"));
+			return exit_ok;
+		case key_json:
+			asked.json = true;
+			if (optarg && strcmp(optarg, "short") == 0)
+				asked.compact = true;
+			else if (optarg && strcmp(optarg, "pretty") != 0)
+				return bad_usage("unknown --json style ", quoted(optarg), " (pretty or short)");
+			break;
+		case key_compact:
+			asked.compact = true;
+			break;
+		case key_shell:
+			asked.shell = true;
+			break;
+		default:
+			return bad_usage();
+		}
 	}
-	if (first == "--version") {
-		out_line(std::string(program) + " " VERSION_INFO_VERSION " (libversion " VERSION_INFO_VERSION ")");
-		return exit_ok;
-	}
-	if (first == "compare")
-		return compare(argc - 2, argv + 2);
-	if (first == "--json" || first == "--compact") {
-		const bool compact = argc == 3 && strcmp(argv[2], first == "--json" ? "--compact" : "--json") == 0;
-		if (argc > 2 && !compact)
-			return bad_usage("unexpected argument " + named(argv[2]) + " after " + named(argv[1]));
-		if (first == "--compact" && !compact)
-			return bad_usage("--compact goes with --json");
-		return print_json(compact);
-	}
-	if (first == "--shell") {
-		if (argc > 2)
-			return bad_usage("unexpected argument " + named(argv[2]) + " after --shell");
+	const int operands = argc - optind;
+	char **operand = argv + optind;
+	if (asked.compact && !asked.json)
+		return bad_usage("--compact goes with --json");
+	if (asked.json && asked.shell)
+		return bad_usage("--json and --shell exclude each other");
+	if ((asked.json || asked.shell) && operands > 0)
+		return bad_usage("unexpected argument ", quoted(operand[0]), " after ",
+				 asked.json ? "--json" : "--shell");
+	if (asked.json)
+		return print_json(asked.compact ? json_style::compact : json_style::pretty);
+	if (asked.shell)
 		return print_shell();
-	}
-	for (int i = 1; i < argc; i++)
-		if (!is_query(argv[i]))
-			return bad_usage((argv[i][0] == '-' ? "unknown option " : "unknown query ") + named(argv[i]));
-	return run_queries(argc - 1, argv + 1);
+	if (operands == 0)
+		return print_labelled();
+	if (strcmp(operand[0], "compare") == 0)
+		return compare(operands - 1, operand + 1);
+	for (int i = 0; i < operands; i++)
+		if (!is_query(operand[i]))
+			return bad_usage("unknown query ", quoted(operand[i]));
+	return run_queries(operands, operand);
 }
 
 } // namespace

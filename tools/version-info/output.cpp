@@ -37,31 +37,22 @@ int finish(int status)
 	return exit_not_read;
 }
 
-void diagnose(std::string_view message)
+void diagnose_line(std::string_view message)
 {
 	fprintf(stderr, "%s: %.*s\n", program, static_cast<int>(message.size()), message.data());
 }
 
-void append_hex(std::string &to, unsigned char byte)
+message quoted(std::string_view text)
 {
-	static constexpr char hex[] = "0123456789abcdef";
-	to += hex[byte >> 4];
-	to += hex[byte & 0xf];
+	return concat("'", escaped_for_terminal<message::capacity - 2>(text), "'");
 }
 
-std::string escaped_for_terminal(std::string_view text)
+text<24> decimal(long long value)
 {
-	std::string escaped;
-	for (const char c : text) {
-		const auto byte = static_cast<unsigned char>(c);
-		if (byte < 0x20 || byte == 0x7f) {
-			escaped += "\\x";
-			append_hex(escaped, byte);
-		} else {
-			escaped += c;
-		}
-	}
-	return escaped;
+	text<24> digits;
+	snprintf(digits.buffer(), digits.capacity, "%lld", value);
+	digits.filled();
+	return digits;
 }
 
 } // namespace tool

@@ -8,55 +8,57 @@ namespace tool {
 
 namespace {
 
-enum class source { software, boot, hardware };
-
 struct query {
 	const char *name;
 	const char *help;
 	source from;
-	std::optional<std::string> (*get)(libversion::status *why);
+	// The text, or nothing when it cannot be read; "--" is an answer.
+	bool (*get)(raw_text &answer);
 };
 
-// The board's "--" is an answer, not a failure.
-std::optional<std::string> or_marker(std::optional<std::string> (*get)(libversion::status *),
-				     libversion::status *why)
+template <typename Call> bool filled(raw_text &answer, Call call)
 {
-	std::optional<std::string> text = get(why);
-	if (!text && *why == libversion::status::not_applicable)
-		return std::string(libversion::not_applicable_marker);
-	return text;
+	if (call(answer.buffer(), raw_text::capacity) != 0)
+		return false;
+	answer.filled();
+	return true;
 }
 
-std::optional<std::string> boot_version_alone(libversion::status *why)
+bool software(raw_text &a) { return filled(a, version_get_sw_str); }
+bool version(raw_text &a) { return filled(a, [](char *b, size_t n) { return version_get_str(b, n, 0); }); }
+bool version_build(raw_text &a) { return filled(a, [](char *b, size_t n) { return version_get_str(b, n, 1); }); }
+bool revision(raw_text &a) { return filled(a, version_get_revision_str); }
+bool date(raw_text &a) { return filled(a, version_get_date); }
+bool time(raw_text &a) { return filled(a, version_get_time); }
+bool boot(raw_text &a) { return filled(a, version_get_boot_str); }
+bool boot_raw(raw_text &a) { return filled(a, version_get_raw_boot_str); }
+bool hardware(raw_text &a) { return filled(a, version_get_hw_str); }
+
+bool boot_version_alone(raw_text &a)
 {
-	std::optional<std::string> text = or_marker(libversion::boot_text, why);
-	if (!text || *why == libversion::status::not_applicable)
-		return text;
-	std::optional<version_boot> boot = libversion::parse_boot(*text);
-	if (!boot)
-		return std::nullopt;
-	return std::string(field(boot->version));
+	const boot_version read = read_boot();
+	if (!read.read())
+		return false;
+	a = read.is_present() ? field(read.record.version) : read.text.view();
+	return true;
 }
 
 const query queries[] = {
-	{"software", "the full software version text", source::software,
-	 [](libversion::status *) { return libversion::software_text(); }},
-	{"version", "the version number, e.g. 4.2.7", source::software,
-	 [](libversion::status *) { return libversion::version_string(false); }},
+	{"software", "the full software version text", source::software, software},
+	{"version", "the version number, e.g. 4.2.7", source::software, version},
 	{"version-build", "the version number with the build, e.g. 4.2.7 build 1534", source::software,
-	 [](libversion::status *) { return libversion::version_string(true); }},
-	{"revision", "the revision", source::software, [](libversion::status *) { return libversion::revision_text(); }},
-	{"date", "the build date, year-month-day", source::software,
-	 [](libversion::status *) { return libversion::date_text(); }},
-	{"time", "the build time", source::software, [](libversion::status *) { return libversion::time_text(); }},
-	{"boot", "the boot-loader version with its date and time, or -- where the board has none", source::boot,
-	 [](libversion::status *why) { return or_marker(libversion::boot_text, why); }},
+	 version_build},
+	{"revision", "the revision", source::software, revision},
+	{"date", "the build date, year-month-day", source::software, date},
+	{"time", "the build time", source::software, time},
+	{"boot", "the boot-loader version with its date and time, or -- where the board has none",
+	 source::boot, boot},
 	{"boot-version", "the boot-loader version alone, or --", source::boot, boot_version_alone},
-	{"boot-raw", "what follows \"U-Boot:\" on the kernel command line through the first ')', "
-		     "its leading blank included; or --",
-	 source::boot, [](libversion::status *why) { return or_marker(libversion::raw_boot_text, why); }},
-	{"hardware", "the hardware version, or -- where the board has none", source::hardware,
-	 [](libversion::status *why) { return or_marker(libversion::hardware_text, why); }},
+	{"boot-raw",
+	 "what follows \"U-Boot:\" on the kernel command line through the first ')', "
+	 "its leading blank included; or --",
+	 source::boot, boot_raw},
+	{"hardware", "the hardware version, or -- where the board has none", source::hardware, hardware},
 };
 
 const query *find(std::string_view name)
@@ -65,21 +67,6 @@ const query *find(std::string_view name)
 		if (name == q.name)
 			return &q;
 	return nullptr;
-}
-
-void explain(source from)
-{
-	switch (from) {
-	case source::software:
-		cannot_read("software version from /etc/version", software_cause());
-		break;
-	case source::boot:
-		cannot_read("boot-loader version", boot_cause());
-		break;
-	case source::hardware:
-		cannot_read("hardware version", hardware_cause());
-		break;
-	}
 }
 
 } // namespace
@@ -94,13 +81,13 @@ int run_queries(int count, char **names)
 	int status = exit_ok;
 	for (int i = 0; i < count; i++) {
 		const query *q = find(names[i]);
-		libversion::status why = libversion::status::failed;
-		const std::optional<std::string> text = q->get(&why);
-		if (!text) {
-			explain(q->from);
+		raw_text answer;
+		if (!q->get(answer)) {
+			why_not_read(q->from);
 			status = exit_not_read;
+			answer = {};
 		}
-		out_line(text ? *text : std::string());
+		out_line(answer);
 	}
 	return status;
 }

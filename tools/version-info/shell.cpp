@@ -1,5 +1,7 @@
 // The shell form: VERSION_*='value' lines for eval. Every ' is written as
-// '\'' so that eval runs nothing of a value; what was not read is ''.
+// '\'' so that eval runs nothing of a value. Every variable is assigned on
+// every run, '' where a version was not read, so that a script under set -u
+// can use what was read.
 #include "tool.h"
 
 namespace tool {
@@ -8,27 +10,27 @@ namespace {
 
 void assign(std::string_view key, std::string_view value)
 {
-	std::string line(key);
-	line += "='";
-	for (const char c : value) {
-		if (c == '\'')
-			line += "'\\''";
-		else
-			line += c;
+	out(key);
+	out("='");
+	size_t from = 0;
+	for (size_t at = value.find('\''); at != std::string_view::npos; at = value.find('\'', from)) {
+		out(slice(value, from, at - from));
+		out("'\\''");
+		from = at + 1;
 	}
-	line += "'";
-	out_line(line);
+	out(slice(value, from));
+	out_line("'");
 }
 
-std::string number(bool there, long long value)
+text<24> number(bool there, long long value)
 {
-	return there ? std::to_string(value) : std::string();
+	return there ? decimal(value) : text<24>();
 }
 
 // "1" present, "0" absent on this board type, "" not read.
 std::string_view presence(const board_version &v)
 {
-	return v.present() ? "1" : v.read() ? "0" : "";
+	return v.is_present() ? "1" : v.read() ? "0" : "";
 }
 
 } // namespace
@@ -45,7 +47,7 @@ int print_shell()
 	assign("VERSION_SW_VERSION", sw.number);
 	assign("VERSION_SW_FIRST", number(s, info.hw));
 	assign("VERSION_SW_MAJOR", number(s, info.major));
-	assign("VERSION_SW_MINOR", s ? minor_text(info) : "");
+	assign("VERSION_SW_MINOR", s ? minor_text(info) : text<64>());
 	assign("VERSION_SW_BUILD", number(s, info.build));
 	assign("VERSION_SW_REVISION", field(info.revision));
 	assign("VERSION_SW_DATE", field(info.date));

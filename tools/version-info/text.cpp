@@ -4,17 +4,27 @@
 
 namespace tool {
 
+namespace {
+
+void labelled(std::string_view label, std::string_view value)
+{
+	out(label);
+	out_line(escaped_for_terminal<4 * line::capacity>(value));
+}
+
+} // namespace
+
 int print_labelled()
 {
 	const software_version sw = read_software();
 	const boot_version boot = read_boot();
 	const board_version hw = read_hardware();
 	if (sw.record)
-		out_line("software: " + escaped_for_terminal(sw.text));
+		labelled("software: ", sw.text);
 	if (boot.read())
-		out_line("boot-loader: " + escaped_for_terminal(boot.text));
+		labelled("boot-loader: ", boot.text);
 	if (hw.read())
-		out_line("hardware: " + escaped_for_terminal(hw.text));
+		labelled("hardware: ", hw.text);
 	return sw.record && boot.read() && hw.read() ? exit_ok : exit_not_read;
 }
 

@@ -1,21 +1,26 @@
 // What the parts of version-info share: the versions as read, the output
 // to stdout with its error check, and the diagnostics on stderr.
+//
+// The tool is C++ without the C++ runtime, as the library is: the device
+// image may have none. It uses no heap, no exceptions and nothing of
+// libstdc++ beyond what its headers hold (text.h stands in for std::string).
 #pragma once
 
-#include <string.h>
-
 #include <optional>
-#include <string>
 #include <string_view>
 
-#include "libversion.hpp"
+#include "libversion.h"
+#include "libversion_compare.h"
+#include "text.h"
 
 namespace tool {
 
 constexpr char program[] = "version-info";
 
 // Exit status: everything asked for was read; something was not; bad usage.
+// compare has its own: the relation holds, it does not, it cannot be decided.
 enum exit_status { exit_ok = 0, exit_not_read = 1, exit_usage = 2 };
+enum compare_status { relation_holds = 0, relation_fails = 1, undecided = 2 };
 
 // ---- output (output.cpp) ------------------------------------------------
 
@@ -26,33 +31,63 @@ void out_line(std::string_view text);
 // on stderr when anything could not be written.
 int finish(int status);
 
-// "version-info: " and the message, on stderr.
-void diagnose(std::string_view message);
+// "version-info: " and the parts of the message, on stderr.
+template <typename... Parts> void diagnose(const Parts &...parts)
+{
+	void diagnose_line(std::string_view message);
+	diagnose_line(concat(parts...));
+}
 
 // Appends byte as two lower-case hex digits.
-void append_hex(std::string &to, unsigned char byte);
+template <size_t N> void append_hex(text<N> &to, unsigned char byte)
+{
+	static constexpr char hex[] = "0123456789abcdef";
+	to += hex[byte >> 4];
+	to += hex[byte & 0xf];
+}
 
-// The text with each control byte written as \xHH: for a terminal.
-std::string escaped_for_terminal(std::string_view text);
+// The text with each control byte written as \xHH, between quotes: for a
+// terminal.
+message quoted(std::string_view text);
+template <size_t N> text<N> escaped_for_terminal(std::string_view s)
+{
+	text<N> escaped;
+	for (const char c : s) {
+		const auto byte = static_cast<unsigned char>(c);
+		if (byte < 0x20 || byte == 0x7f) {
+			escaped += "\\x";
+			append_hex(escaped, byte);
+		} else {
+			escaped += c;
+		}
+	}
+	return escaped;
+}
 
-// ---- the device's versions (versions.cpp, diagnose.cpp) ------------------
+// ---- the device's versions (versions.cpp, causes.cpp) --------------------
+
+enum class source { software, boot, hardware };
+
+// What follows "U-Boot:" may be as long as the 4096 bytes the library reads.
+using raw_text = text<4097>;
 
 // A version that this board type may not have.
 struct board_version {
-	libversion::status status = libversion::status::failed;
-	std::string text; // the display text; "--" when not_applicable
-	bool read() const { return status != libversion::status::failed; }
-	bool present() const { return status == libversion::status::ok; }
+	enum kind { failed, absent, present };
+	kind state = failed;
+	line text; // the display text; "--" when absent
+	bool read() const { return state != failed; }
+	bool is_present() const { return state == present; }
 };
 
 struct software_version {
 	std::optional<version_info> record;
-	std::string text;
-	std::string number; // "4.2.7"
+	line text;
+	line number; // "4.2.7"
 };
 
 struct boot_version : board_version {
-	std::string raw;
+	raw_text raw;
 	version_boot record{}; // empty unless present
 };
 
@@ -61,25 +96,21 @@ software_version read_software();
 boot_version read_boot();
 board_version read_hardware();
 
-// Why each version could not be read, found by looking at its source.
-std::string software_cause();
-std::string boot_cause();
-std::string hardware_cause();
-void cannot_read(std::string_view what, std::string_view cause);
-
-// A text field of a record, never read past the field.
-template <size_t N> std::string_view field(const char (&text)[N])
-{
-	return std::string_view(text, strnlen(text, N));
-}
+// Why the version from this source cannot be read, found by looking at the
+// source the way the library reads it. The first call also says it on
+// stderr, so that each cause is told once per run.
+std::string_view why_not_read(source from);
+// The key of the source in --json and in diagnostics' wording.
+std::string_view json_key(source from);
 
 // The minor as text, as the version number shows it.
-std::string minor_text(const version_info &info);
+text<64> minor_text(const version_info &info);
 
 // ---- the commands ---------------------------------------------------------
 
 int print_labelled();
-int print_json(bool compact);
+enum class json_style { pretty, compact };
+int print_json(json_style style);
 int print_shell();
 // Runs the named queries, one line each; false when a name is unknown.
 bool is_query(std::string_view name);

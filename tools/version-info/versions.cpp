@@ -1,75 +1,73 @@
-// Reading the three versions through libversion.hpp.
-#include <stdio.h>
-
+// Reading the three versions through the C interface of libversion.so.
 #include "tool.h"
 
 namespace tool {
 
-void cannot_read(std::string_view what, std::string_view cause)
+namespace {
+
+constexpr std::string_view marker = "--";
+
+// A text from a call that fills a buffer of the text's capacity.
+template <size_t N, typename Call> bool fill(text<N> &into, Call call)
 {
-	diagnose("cannot read the " + std::string(what) + ": " + std::string(cause));
+	if (call(into.buffer(), N) != 0)
+		return false;
+	into.filled();
+	return true;
 }
 
-std::string minor_text(const version_info &info)
+} // namespace
+
+text<64> minor_text(const version_info &info)
 {
-	char text[64];
-	return version_minor_text_(&info, &text);
+	char chars[64];
+	return text<64>(version_minor_text_(&info, &chars));
 }
 
 software_version read_software()
 {
 	software_version sw;
-	sw.record = libversion::software();
-	std::optional<std::string> text, number;
-	if (sw.record) {
-		text = libversion::software_text();
-		number = libversion::version_string(false);
-	}
-	if (!text || !number) {
-		sw.record.reset();
-		cannot_read("software version from /etc/version", software_cause());
+	version_info info;
+	if (version_get(&info) == 0 && fill(sw.text, version_get_sw_str) &&
+	    fill(sw.number, [](char *buf, size_t len) { return version_get_str(buf, len, 0); })) {
+		sw.record = info;
 		return sw;
 	}
-	sw.text = *text;
-	sw.number = *number;
-	return sw;
+	why_not_read(source::software);
+	return software_version{};
 }
 
 boot_version read_boot()
 {
 	boot_version boot;
-	std::optional<std::string> text = libversion::boot_text(&boot.status);
-	if (boot.status == libversion::status::not_applicable) {
-		boot.text = libversion::not_applicable_marker;
-		return boot;
+	// The library puts the raw text into the buffer before it makes the
+	// display text there: the buffer needs the raw text's room.
+	raw_text display;
+	if (fill(display, version_get_boot_str)) {
+		if (display.view() == marker) {
+			boot.state = board_version::absent;
+			boot.text = marker;
+			return boot;
+		}
+		if (fill(boot.raw, version_get_raw_boot_str) &&
+		    version_parse_boot_str(display.c_str(), &boot.record, 1) == 0) {
+			boot.state = board_version::present;
+			boot.text = display.view();
+			return boot;
+		}
 	}
-	std::optional<std::string> raw;
-	std::optional<version_boot> record;
-	if (text) {
-		raw = libversion::raw_boot_text();
-		record = libversion::parse_boot(*text);
-	}
-	if (!text || !raw || !record) {
-		boot.status = libversion::status::failed;
-		cannot_read("boot-loader version", boot_cause());
-		return boot;
-	}
-	boot.text = *text;
-	boot.raw = *raw;
-	boot.record = *record;
-	return boot;
+	why_not_read(source::boot);
+	return boot_version{};
 }
 
 board_version read_hardware()
 {
 	board_version hw;
-	std::optional<std::string> text = libversion::hardware_text(&hw.status);
-	if (text)
-		hw.text = *text;
-	else if (hw.status == libversion::status::not_applicable)
-		hw.text = libversion::not_applicable_marker;
-	else
-		cannot_read("hardware version", hardware_cause());
+	if (!fill(hw.text, version_get_hw_str)) {
+		why_not_read(source::hardware);
+		return board_version{};
+	}
+	hw.state = hw.text.view() == marker ? board_version::absent : board_version::present;
 	return hw;
 }
 

@@ -1,0 +1,224 @@
+// Why a version could not be read: the tool looks at the source itself, the
+// way the library reads it, and names the first thing that is wrong. Each
+// cause is found, and said on stderr, once per run.
+#include <errno.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <string.h>
+#include <time.h>
+#include <unistd.h>
+
+#include "tool.h"
+
+namespace tool {
+
+namespace {
+
+constexpr char version_path[] = "/etc/version";
+constexpr char cmdline_path[] = "/proc/cmdline";
+constexpr std::string_view boot_marker = "U-Boot:";
+
+// What the library reads: the widths of its fields and of /proc/cmdline.
+constexpr size_t branch_width = 31, revision_width = 15, time_width = 31, date_width = 31;
+constexpr size_t boot_version_width = 127, boot_date_width = 31;
+constexpr size_t cmdline_read = 4096;
+
+bool is_day_month_year(const char *date)
+{
+	struct tm tm {};
+	return strptime(date, "%d/%m/%Y", &tm) != nullptr;
+}
+
+bool is_number(std::string_view word)
+{
+	if (!word.empty() && (word[0] == '+' || word[0] == '-'))
+		word = slice(word, 1);
+	if (word.empty())
+		return false;
+	for (const char c : word)
+		if (c < '0' || c > '9')
+			return false;
+	return true;
+}
+
+message too_long(std::string_view what, std::string_view word, size_t width)
+{
+	return concat(what, " ", quoted(word), " is longer than ", decimal(static_cast<long long>(width)),
+		      " characters");
+}
+
+// The whole words of the file, however long: the library cuts them.
+using word = text<1024>;
+
+bool read_word(FILE *file, word &into)
+{
+	char fmt[16];
+	snprintf(fmt, sizeof(fmt), "%%%zus", word::capacity - 1);
+	if (fscanf(file, fmt, into.buffer()) != 1)
+		return false;
+	into.filled();
+	return true;
+}
+
+message version_record_cause(FILE *file)
+{
+	word branch, build, revision, time, date;
+	if (!read_word(file, branch))
+		return "empty, not a version record";
+	if (branch.size() > branch_width)
+		return too_long("the version number", branch, branch_width);
+	version_info info{};
+	if (version_get_branch(branch.c_str(), &info) != 0)
+		return concat("not a version record (first field ", quoted(branch), ")");
+	if (!read_word(file, build))
+		return "the build number is missing";
+	if (!is_number(build))
+		return concat("the build number ", quoted(build), " is not a number");
+	if (!read_word(file, revision))
+		return "the revision is missing";
+	if (revision.size() > revision_width)
+		return too_long("the revision", revision, revision_width);
+	if (!read_word(file, time))
+		return "the build time is missing";
+	if (time.size() > time_width)
+		return too_long("the build time", time, time_width);
+	if (!read_word(file, date))
+		return "the build date is missing";
+	if (date.size() > date_width)
+		return too_long("the build date", date, date_width);
+	if (!is_day_month_year(date.c_str()))
+		return concat("the build date ", quoted(date), " is not day/month/year");
+	return "the version record cannot be printed";
+}
+
+message software_cause()
+{
+	FILE *file = fopen(version_path, "r");
+	if (!file)
+		return strerror(errno);
+	const message cause = version_record_cause(file);
+	fclose(file);
+	return cause;
+}
+
+// A word of the raw text, from at: blanks before it skipped.
+std::string_view next_word(std::string_view raw, size_t &at)
+{
+	while (at < raw.size() && (raw[at] == ' ' || raw[at] == '\t' || raw[at] == '\n'))
+		at++;
+	const size_t start = at;
+	while (at < raw.size() && raw[at] != ' ' && raw[at] != '\t' && raw[at] != '\n')
+		at++;
+	return slice(raw, start, at - start);
+}
+
+// The raw text through its ')' as the library scans it: VERSION word DATE
+// word TIME.
+message raw_boot_cause(std::string_view raw)
+{
+	size_t at = 0;
+	const std::string_view version = next_word(raw, at);
+	if (version.size() > boot_version_width)
+		return too_long("the boot-loader version", version, boot_version_width);
+	next_word(raw, at);
+	const std::string_view date = next_word(raw, at);
+	next_word(raw, at);
+	if (date.empty() || at >= raw.size())
+		return concat("the text behind \"U-Boot:\" is not 'VERSION word DATE word TIME)': ", quoted(raw));
+	if (date.size() > boot_date_width)
+		return too_long("the boot-loader date", date, boot_date_width);
+	const text<boot_date_width + 1> terminated(date);
+	if (!is_day_month_year(terminated.c_str()))
+		return concat("the boot-loader date ", quoted(date), " is not day/month/year");
+	return "the boot-loader version cannot be printed";
+}
+
+// Reads more of /proc/cmdline than the library does, so that a marker or a
+// ')' beyond what it reads can be named.
+constexpr size_t cmdline_look = 4 * cmdline_read;
+
+message boot_cause()
+{
+	const int fd = open(cmdline_path, O_RDONLY);
+	if (fd < 0)
+		return concat(cmdline_path, ": ", strerror(errno));
+	static char cmdline[cmdline_look];
+	size_t got = 0;
+	ssize_t n = 0;
+	while (got < sizeof(cmdline) && (n = read(fd, cmdline + got, sizeof(cmdline) - got)) > 0)
+		got += static_cast<size_t>(n);
+	const int read_errno = errno;
+	close(fd);
+	if (n < 0 && got == 0)
+		return concat(cmdline_path, ": ", strerror(read_errno));
+	if (got == 0)
+		return concat(cmdline_path, " is empty");
+
+	const std::string_view all(cmdline, got);
+	const std::string_view seen = slice(all, 0, cmdline_read);
+	const size_t found = seen.find(boot_marker);
+	if (found == std::string_view::npos) {
+		if (all.find(boot_marker) != std::string_view::npos)
+			return "the \"U-Boot:\" marker lies beyond the first 4096 bytes of /proc/cmdline, and only the first 4096 bytes are read";
+		return "no \"U-Boot:\" marker in /proc/cmdline";
+	}
+	const size_t closing = seen.find(')', found);
+	if (closing == std::string_view::npos) {
+		if (all.find(')', found) != std::string_view::npos)
+			return "the ')' after the \"U-Boot:\" marker lies beyond the first 4096 bytes of /proc/cmdline, and only the first 4096 bytes are read";
+		return "no ')' after the \"U-Boot:\" marker in /proc/cmdline";
+	}
+	const size_t from = found + boot_marker.size();
+	return raw_boot_cause(slice(seen, from, closing + 1 - from));
+}
+
+message hardware_cause()
+{
+	return "the factory settings cannot be read, or hold a record of another format";
+}
+
+struct known_cause {
+	bool found = false;
+	message text;
+};
+known_cause causes[3];
+
+} // namespace
+
+std::string_view json_key(source from)
+{
+	switch (from) {
+	case source::software:
+		return "software";
+	case source::boot:
+		return "boot";
+	case source::hardware:
+		break;
+	}
+	return "hardware";
+}
+
+std::string_view why_not_read(source from)
+{
+	known_cause &known = causes[static_cast<int>(from)];
+	if (known.found)
+		return known.text;
+	known.found = true;
+	switch (from) {
+	case source::software:
+		known.text = software_cause();
+		diagnose("cannot read the software version from /etc/version: ", known.text);
+		break;
+	case source::boot:
+		known.text = boot_cause();
+		diagnose("cannot read the boot-loader version: ", known.text);
+		break;
+	case source::hardware:
+		known.text = hardware_cause();
+		diagnose("cannot read the hardware version: ", known.text);
+		break;
+	}
+	return known.text;
+}
+
+} // namespace tool

@@ -1,0 +1,91 @@
+// A text held in place: what the tool would use std::string for, without
+// the heap or the C++ runtime, which a device image need not have. What does
+// not fit is cut, and cut() says so.
+#pragma once
+
+#include <stddef.h>
+#include <string.h>
+
+#include <string_view>
+
+namespace tool {
+
+template <size_t N> class text {
+public:
+	static_assert(N > 1);
+	constexpr text() = default;
+	text(std::string_view s) { append(s); }
+	text(const char *s) { append(s); }
+
+	text &append(std::string_view s)
+	{
+		const size_t room = N - 1 - size_;
+		const size_t n = s.size() < room ? s.size() : room;
+		cut_ = cut_ || n < s.size();
+		memcpy(buf_ + size_, s.data(), n);
+		size_ += n;
+		buf_[size_] = '\0';
+		return *this;
+	}
+	text &operator+=(std::string_view s) { return append(s); }
+	text &operator+=(char c) { return append(std::string_view(&c, 1)); }
+
+	std::string_view view() const { return std::string_view(buf_, size_); }
+	operator std::string_view() const { return view(); }
+	const char *c_str() const { return buf_; }
+	size_t size() const { return size_; }
+	bool empty() const { return size_ == 0; }
+	bool cut() const { return cut_; }
+
+	// For a C call that fills a buffer: N bytes to write into, then
+	// filled() takes what it wrote, up to its terminator.
+	static constexpr size_t capacity = N;
+	char *buffer() { return buf_; }
+	void filled()
+	{
+		buf_[N - 1] = '\0';
+		size_ = strlen(buf_);
+	}
+
+private:
+	char buf_[N] = {};
+	size_t size_ = 0;
+	bool cut_ = false;
+};
+
+// Diagnostics and causes: a line of stderr.
+using message = text<512>;
+// A display text or a field of one (the library's display texts fit 256).
+using line = text<256>;
+
+template <size_t N = message::capacity, typename... Parts> text<N> concat(const Parts &...parts)
+{
+	text<N> joined;
+	(joined.append(std::string_view(parts)), ...);
+	return joined;
+}
+
+// A number in decimal.
+text<24> decimal(long long value);
+
+// A text field of a record, never read past the field.
+template <size_t N> std::string_view field(const char (&chars)[N])
+{
+	return std::string_view(chars, strnlen(chars, N));
+}
+
+// The part of s from pos, at most n bytes (std::string_view::substr throws).
+inline std::string_view slice(std::string_view s, size_t pos, size_t n = std::string_view::npos)
+{
+	if (pos > s.size())
+		pos = s.size();
+	const size_t rest = s.size() - pos;
+	return std::string_view(s.data() + pos, n < rest ? n : rest);
+}
+
+inline bool begins_with(std::string_view s, std::string_view prefix)
+{
+	return s.size() >= prefix.size() && memcmp(s.data(), prefix.data(), prefix.size()) == 0;
+}
+
+} // namespace tool

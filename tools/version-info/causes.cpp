@@ -43,8 +43,8 @@ bool is_number(std::string_view word)
 
 message too_long(std::string_view what, std::string_view word, size_t width)
 {
-	return concat(what, " ", quoted(word), " is longer than ", decimal(static_cast<long long>(width)),
-		      " characters");
+	return concat({what, " ", quoted(word), " is longer than ", decimal(static_cast<long long>(width)),
+		      " characters"});
 }
 
 // The whole words of the file, however long: the library cuts them.
@@ -69,11 +69,11 @@ message version_record_cause(FILE *file)
 		return too_long("the version number", branch, branch_width);
 	version_info info{};
 	if (version_get_branch(branch.c_str(), &info) != 0)
-		return concat("not a version record (first field ", quoted(branch), ")");
+		return concat({"not a version record (first field ", quoted(branch), ")"});
 	if (!read_word(file, build))
 		return "the build number is missing";
 	if (!is_number(build))
-		return concat("the build number ", quoted(build), " is not a number");
+		return concat({"the build number ", quoted(build), " is not a number"});
 	if (!read_word(file, revision))
 		return "the revision is missing";
 	if (revision.size() > revision_width)
@@ -87,7 +87,7 @@ message version_record_cause(FILE *file)
 	if (date.size() > date_width)
 		return too_long("the build date", date, date_width);
 	if (!is_day_month_year(date.c_str()))
-		return concat("the build date ", quoted(date), " is not day/month/year");
+		return concat({"the build date ", quoted(date), " is not day/month/year"});
 	return "the version record cannot be printed";
 }
 
@@ -124,12 +124,12 @@ message raw_boot_cause(std::string_view raw)
 	const std::string_view date = next_word(raw, at);
 	next_word(raw, at);
 	if (date.empty() || at >= raw.size())
-		return concat("the text behind \"U-Boot:\" is not 'VERSION word DATE word TIME)': ", quoted(raw));
+		return concat({"the text behind \"U-Boot:\" is not 'VERSION word DATE word TIME)': ", quoted(raw)});
 	if (date.size() > boot_date_width)
 		return too_long("the boot-loader date", date, boot_date_width);
 	const text<boot_date_width + 1> terminated(date);
 	if (!is_day_month_year(terminated.c_str()))
-		return concat("the boot-loader date ", quoted(date), " is not day/month/year");
+		return concat({"the boot-loader date ", quoted(date), " is not day/month/year"});
 	return "the boot-loader version cannot be printed";
 }
 
@@ -141,7 +141,7 @@ message boot_cause()
 {
 	const int fd = open(cmdline_path, O_RDONLY);
 	if (fd < 0)
-		return concat(cmdline_path, ": ", strerror(errno));
+		return concat({cmdline_path, ": ", strerror(errno)});
 	static char cmdline[cmdline_look];
 	size_t got = 0;
 	ssize_t n = 0;
@@ -150,9 +150,9 @@ message boot_cause()
 	const int read_errno = errno;
 	close(fd);
 	if (n < 0 && got == 0)
-		return concat(cmdline_path, ": ", strerror(read_errno));
+		return concat({cmdline_path, ": ", strerror(read_errno)});
 	if (got == 0)
-		return concat(cmdline_path, " is empty");
+		return concat({cmdline_path, " is empty"});
 
 	const std::string_view all(cmdline, got);
 	const std::string_view seen = slice(all, 0, cmdline_read);
@@ -207,15 +207,15 @@ std::string_view why_not_read(source from)
 	switch (from) {
 	case source::software:
 		known.text = software_cause();
-		diagnose("cannot read the software version from /etc/version: ", known.text);
+		diagnose({"cannot read the software version from /etc/version: ", known.text});
 		break;
 	case source::boot:
 		known.text = boot_cause();
-		diagnose("cannot read the boot-loader version: ", known.text);
+		diagnose({"cannot read the boot-loader version: ", known.text});
 		break;
 	case source::hardware:
 		known.text = hardware_cause();
-		diagnose("cannot read the hardware version: ", known.text);
+		diagnose({"cannot read the hardware version: ", known.text});
 		break;
 	}
 	return known.text;

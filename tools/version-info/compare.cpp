@@ -91,14 +91,14 @@ using problem = message;
 bool number(std::string_view digits, std::string_view what, int32_t &value, problem &why)
 {
 	if (!all_digits(digits)) {
-		why = concat(what, " ", quoted(digits), " is not decimal digits");
+		why = concat({what, " ", quoted(digits), " is not decimal digits"});
 		return false;
 	}
 	int64_t sum = 0;
 	for (const char c : digits) {
 		sum = sum * 10 + (c - '0');
 		if (sum > INT32_MAX) {
-			why = concat(what, " ", quoted(digits), " is larger than 2147483647");
+			why = concat({what, " ", quoted(digits), " is larger than 2147483647"});
 			return false;
 		}
 	}
@@ -120,7 +120,7 @@ bool minor(std::string_view text, version_info &info, problem &why)
 		return false;
 	}
 	if (!is_text_minor(text)) {
-		why = concat("the minor ", quoted(text), " is neither a number nor a word such as 7b, 7-rc1 or rc1");
+		why = concat({"the minor ", quoted(text), " is neither a number nor a word such as 7b, 7-rc1 or rc1"});
 		return false;
 	}
 	memcpy(info.minor_str, text.data(), text.size());
@@ -185,8 +185,8 @@ std::optional<software_operand> software_version_of(const char *arg)
 	const std::string_view text = arg;
 	if (text.find('[') != std::string_view::npos ? full_text(arg, op, why) : short_form(text, op, why))
 		return op;
-	diagnose("not a software version: ", quoted(text), ": ", why,
-		 " (expected installed, 4.2.7, 4.2.7 build 1534 or a full version text)");
+	diagnose({"not a software version: ", quoted(text), ": ", why,
+		 " (expected installed, 4.2.7, 4.2.7 build 1534 or a full version text)"});
 	return std::nullopt;
 }
 
@@ -211,8 +211,8 @@ std::optional<line> board_version_of(std::string_view keyword, const char *arg)
 	if (arg != keyword) {
 		if (is_version_word(arg))
 			return line(arg);
-		diagnose("not a ", what, " version: ", quoted(arg),
-			 " (expected one word of letters, digits and . + - ~ _)");
+		diagnose({"not a ", what, " version: ", quoted(arg),
+			 " (expected one word of letters, digits and . + - ~ _)"});
 		return std::nullopt;
 	}
 	line version;
@@ -227,7 +227,7 @@ std::optional<line> board_version_of(std::string_view keyword, const char *arg)
 		version = hw.text;
 	}
 	if (state == board_version::absent)
-		diagnose("this board has no ", what, " version to compare");
+		diagnose({"this board has no ", what, " version to compare"});
 	if (state != board_version::present)
 		return std::nullopt;
 	return version;
@@ -252,12 +252,12 @@ int compare_board(std::string_view keyword, const char *a, const relation &r, co
 int compare(int argc, char **argv)
 {
 	if (argc != 3) {
-		diagnose("compare takes three arguments: A OP B");
+		diagnose({"compare takes three arguments: A OP B"});
 		return undecided;
 	}
 	const relation *r = find_relation(argv[1]);
 	if (!r) {
-		diagnose("unknown relation ", quoted(argv[1]), " (lt, le, eq, ne, ge or gt)");
+		diagnose({"unknown relation ", quoted(argv[1]), " (lt, le, eq, ne, ge or gt)"});
 		return undecided;
 	}
 	const std::string_view a = argv[0], b = argv[2];
@@ -266,7 +266,7 @@ int compare(int argc, char **argv)
 	const std::string_view keyword = is_board_keyword(a) ? a : b;
 	const std::string_view other = keyword == a ? b : a;
 	if (other != keyword && (is_board_keyword(other) || other == installed)) {
-		diagnose("cannot compare the ", keyword, " version with the ", other, " version");
+		diagnose({"cannot compare the ", keyword, " version with the ", other, " version"});
 		return undecided;
 	}
 	return compare_board(keyword, argv[0], *r, argv[2]);

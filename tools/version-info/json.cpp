@@ -79,7 +79,7 @@ public:
 	{
 		member(key);
 		if (!write_string(value))
-			diagnose("invalid UTF-8 in ", path(key), ", written as U+FFFD");
+			diagnose({"invalid UTF-8 in ", path(key), ", written as U+FFFD"});
 	}
 	// A string, or null where there is none.
 	void string_or_null(std::string_view key, bool there, std::string_view value)
@@ -121,7 +121,7 @@ private:
 	{
 		message joined;
 		for (int d = 1; d < depth_; d++)
-			joined += concat(keys_[d], ".");
+			joined += concat({keys_[d], "."});
 		return joined += key;
 	}
 	// False when an invalid byte had to be replaced. Written a piece at a

@@ -60,9 +60,9 @@ int bad_usage()
 	return exit_usage;
 }
 
-template <typename... Parts> int bad_usage(const Parts &...parts)
+int bad_usage(std::initializer_list<std::string_view> message)
 {
-	diagnose(parts...);
+	diagnose(message);
 	return bad_usage();
 }
 
@@ -94,14 +94,14 @@ int run(int argc, char **argv)
 			usage();
 			return exit_ok;
 		case key_version:
-			out_line(concat(program, " " VERSION_INFO_VERSION " (libversion " VERSION_INFO_VERSION ")"));
+			out_line(concat({program, " " VERSION_INFO_VERSION " (libversion " VERSION_INFO_VERSION ")"}));
 			return exit_ok;
 		case key_json:
 			asked.json = true;
 			if (optarg && strcmp(optarg, "short") == 0)
 				asked.compact = true;
 			else if (optarg && strcmp(optarg, "pretty") != 0)
-				return bad_usage("unknown --json style ", quoted(optarg), " (pretty or short)");
+				return bad_usage({"unknown --json style ", quoted(optarg), " (pretty or short)"});
 			break;
 		case key_compact:
 			asked.compact = true;
@@ -116,12 +116,12 @@ int run(int argc, char **argv)
 	const int operands = argc - optind;
 	char **operand = argv + optind;
 	if (asked.compact && !asked.json)
-		return bad_usage("--compact goes with --json");
+		return bad_usage({"--compact goes with --json"});
 	if (asked.json && asked.shell)
-		return bad_usage("--json and --shell exclude each other");
+		return bad_usage({"--json and --shell exclude each other"});
 	if ((asked.json || asked.shell) && operands > 0)
-		return bad_usage("unexpected argument ", quoted(operand[0]), " after ",
-				 asked.json ? "--json" : "--shell");
+		return bad_usage({"unexpected argument ", quoted(operand[0]), " after ",
+				 asked.json ? "--json" : "--shell"});
 	if (asked.json)
 		return print_json(asked.compact ? json_style::compact : json_style::pretty);
 	if (asked.shell)
@@ -132,7 +132,7 @@ int run(int argc, char **argv)
 		return compare(operands - 1, operand + 1);
 	for (int i = 0; i < operands; i++)
 		if (!is_query(operand[i]))
-			return bad_usage("unknown query ", quoted(operand[i]));
+			return bad_usage({"unknown query ", quoted(operand[i])});
 	return run_queries(operands, operand);
 }
 

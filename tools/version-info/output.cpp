@@ -37,14 +37,33 @@ int finish(int status)
 	return exit_not_read;
 }
 
-void diagnose_line(std::string_view message)
+void diagnose(std::initializer_list<std::string_view> parts)
 {
-	fprintf(stderr, "%s: %.*s\n", program, static_cast<int>(message.size()), message.data());
+	const message line = concat(parts);
+	fprintf(stderr, "%s: %s\n", program, line.c_str());
+}
+
+size_t append_cut(char *buf, size_t capacity, size_t size, std::string_view s, bool &cut)
+{
+	const size_t room = capacity - 1 - size;
+	const size_t n = s.size() < room ? s.size() : room;
+	cut = cut || n < s.size();
+	memcpy(buf + size, s.data(), n);
+	buf[size + n] = '\0';
+	return size + n;
+}
+
+message concat(std::initializer_list<std::string_view> parts)
+{
+	message joined;
+	for (const std::string_view part : parts)
+		joined += part;
+	return joined;
 }
 
 message quoted(std::string_view text)
 {
-	return concat("'", escaped_for_terminal<message::capacity - 2>(text), "'");
+	return concat({"'", escaped_for_terminal<message::capacity - 2>(text), "'"});
 }
 
 text<24> decimal(long long value)

@@ -6,9 +6,15 @@
 #include <stddef.h>
 #include <string.h>
 
+#include <initializer_list>
 #include <string_view>
 
 namespace tool {
+
+// Appends s to the text of size bytes in buf, of capacity bytes with the
+// terminator: the new size; cut when not all of s fit. One copy for every
+// size of text keeps the device's tool small.
+size_t append_cut(char *buf, size_t capacity, size_t size, std::string_view s, bool &cut);
 
 template <size_t N> class text {
 public:
@@ -19,12 +25,7 @@ public:
 
 	text &append(std::string_view s)
 	{
-		const size_t room = N - 1 - size_;
-		const size_t n = s.size() < room ? s.size() : room;
-		cut_ = cut_ || n < s.size();
-		memcpy(buf_ + size_, s.data(), n);
-		size_ += n;
-		buf_[size_] = '\0';
+		size_ = append_cut(buf_, N, size_, s, cut_);
 		return *this;
 	}
 	text &operator+=(std::string_view s) { return append(s); }
@@ -58,12 +59,7 @@ using message = text<512>;
 // A display text or a field of one (the library's display texts fit 256).
 using line = text<256>;
 
-template <size_t N = message::capacity, typename... Parts> text<N> concat(const Parts &...parts)
-{
-	text<N> joined;
-	(joined.append(std::string_view(parts)), ...);
-	return joined;
-}
+message concat(std::initializer_list<std::string_view> parts);
 
 // A number in decimal.
 text<24> decimal(long long value);

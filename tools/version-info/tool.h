@@ -32,11 +32,7 @@ void out_line(std::string_view text);
 int finish(int status);
 
 // "version-info: " and the parts of the message, on stderr.
-template <typename... Parts> void diagnose(const Parts &...parts)
-{
-	void diagnose_line(std::string_view message);
-	diagnose_line(concat(parts...));
-}
+void diagnose(std::initializer_list<std::string_view> parts);
 
 // Appends byte as two lower-case hex digits.
 template <size_t N> void append_hex(text<N> &to, unsigned char byte)

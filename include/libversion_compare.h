@@ -11,8 +11,15 @@
  *     both are taken as text (a numeric minor written in decimal) and
  *     compared in natural order: runs of digits by their value, anything
  *     else byte by byte, and a text that is the start of the other comes
- *     first. So 7 < 7b < 10, and rc1 > 7 ('r' is after the digits).
- *     Unlike glibc's strverscmp, leading zeros do not change a run's value.
+ *     first. So 7 < 7b < 10, 7 < 7-rc1, and rc1 > 7 ('r' is after the
+ *     digits). Unlike glibc's strverscmp, leading zeros do not change a
+ *     run's value: 07 and 7 are the same minor.
+ *   - a numeric minor below 0 comes before every other minor, in the order
+ *     of its value. The library never stores one (its parsers keep a sign
+ *     as text: 4.2.-1 has the text minor "-1"), but a caller's record may
+ *     hold one; compared as its decimal text it would break the order
+ *     (-5 < -3 as numbers, yet "-3" < "-4" < "-5" as texts).
+ * This is a strict weak order over every record, so that it can sort.
  * The revision, date and time do not order builds: two records that differ
  * only there compare equal.
  */
@@ -103,8 +110,12 @@ static inline const char *version_minor_text_(const version_info *v, char (*text
 static inline int version_compare_minor_(const version_info *a, const version_info *b)
 {
 	char text_a[64], text_b[64];
+	const int a_below_0 = !a->minor_is_str && a->minor < 0;
+	const int b_below_0 = !b->minor_is_str && b->minor < 0;
 	if (!a->minor_is_str && !b->minor_is_str)
 		return version_compare_int_(a->minor, b->minor);
+	if (a_below_0 || b_below_0)
+		return a_below_0 ? -1 : 1;
 	return version_compare_natural(version_minor_text_(a, &text_a), version_minor_text_(b, &text_b));
 }
 

@@ -2,7 +2,9 @@
 // software version cache and a few small copy helpers.
 #pragma once
 
+#include <ctype.h>
 #include <stddef.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <string.h>
 #include <unistd.h>
@@ -94,6 +96,60 @@ inline int version_cache_ready()
 {
 	return version_parsed ? 0 : version_file_parse();
 }
+
+// "%d" stores what strtol gives, cut to int: the device's 32-bit long
+// saturates a number beyond the range of int, a 64-bit long wraps once it
+// is cut. Where long is wider than int, the scanned value is set again from
+// the number's digits at text (blanks before it skipped), so that every
+// target stores what the device stores. Returns where the number ends.
+// Inline, so that a device build, where nothing calls them, has none of it.
+constexpr bool long_wider_than_int = sizeof(long) > sizeof(int32_t);
+
+// A number as "%d" reads it, one character at a time: blanks, a sign, then
+// digits. The magnitude stops growing once it is beyond every int: all that
+// counts then is that it is.
+class device_int_scan {
+public:
+	// False at the first character that is not part of the number.
+	bool take(char c)
+	{
+		const auto byte = static_cast<unsigned char>(c);
+		if (!in_digits_ && !signed_ && isspace(byte))
+			return true;
+		if (!in_digits_ && !signed_ && (c == '-' || c == '+')) {
+			signed_ = true;
+			negative_ = c == '-';
+			return true;
+		}
+		if (!isdigit(byte))
+			return false;
+		in_digits_ = true;
+		magnitude_ = magnitude_ >= beyond ? beyond : magnitude_ * 10 + (c - '0');
+		return true;
+	}
+	void saturate(int32_t *value) const
+	{
+		if (!negative_ && magnitude_ > INT32_MAX)
+			*value = INT32_MAX;
+		if (negative_ && magnitude_ > -static_cast<int64_t>(INT32_MIN))
+			*value = INT32_MIN;
+	}
+
+private:
+	static constexpr int64_t beyond = INT64_C(2147483648) + 1;
+	int64_t magnitude_ = 0;
+	bool signed_ = false, negative_ = false, in_digits_ = false;
+};
+
+inline const char *saturate_like_device(const char *text, int32_t *value)
+{
+	device_int_scan number;
+	while (*text && number.take(*text))
+		text++;
+	number.saturate(value);
+	return text;
+}
+
 
 // Stores the minor as a number when its text is all digits.
 VERSION_HIDDEN void version_apply_minor_rule(version_info *info);

@@ -1,5 +1,39 @@
 // The software version text "1.2.3 build 45[a1b2c3] (2020-01-31 12:00:00)".
+#include <ctype.h>
+#include <stdint.h>
+
 #include "internal.h"
+
+namespace {
+
+const char *skip_blanks(const char *at)
+{
+	while (isspace(static_cast<unsigned char>(*at)))
+		at++;
+	return at;
+}
+
+// At most width characters of a word, as "%<width>s" reads it.
+const char *skip_word(const char *at, size_t width)
+{
+	at = skip_blanks(at);
+	for (size_t n = 0; n < width && *at && !isspace(static_cast<unsigned char>(*at)); n++)
+		at++;
+	return at;
+}
+
+// The three numbers of a text that scanned whole, as the device stores
+// them, found where the scan found them: hw.major.minor word build[...
+void saturate_numbers_like_device(const char *sw_str, version_info *info)
+{
+	const char *at = saturate_like_device(sw_str, &info->hw);
+	at = saturate_like_device(at + 1, &info->major);
+	at = skip_word(at + 1, sizeof(info->minor_str) - 1);
+	at = skip_word(at, SIZE_MAX);
+	saturate_like_device(at, &info->build);
+}
+
+} // namespace
 
 extern "C" int version_parse_sw_str(const char *sw_str, version_info *version_info)
 {
@@ -18,6 +52,8 @@ extern "C" int version_parse_sw_str(const char *sw_str, version_info *version_in
 				     version_info->minor_str, &version_info->build,
 				     version_info->revision, version_info->date, version_info->time);
 	CHECK_EQ(7, converted);
+	if constexpr (long_wider_than_int)
+		saturate_numbers_like_device(sw_str, version_info);
 	version_apply_minor_rule(version_info);
 	return 0;
 }

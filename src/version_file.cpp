@@ -71,8 +71,26 @@ extern "C" int version_get_branch(const char *branch, version_info *version_info
 		return -1;
 	if (sscanf(branch, fmt, &version_info->hw, &version_info->major, version_info->minor_str) != 3)
 		return -1;
+	if constexpr (long_wider_than_int) {
+		const char *dot = saturate_like_device(branch, &version_info->hw);
+		saturate_like_device(dot + 1, &version_info->major);
+	}
 	version_apply_minor_rule(version_info);
 	return 0;
+}
+
+// The build number as the device stores it (see saturate_like_device),
+// read once more from the stream between build_at, where its scan began,
+// and where it ended.
+static void saturate_build_like_device(FILE *file, long build_at)
+{
+	const long end = ftell(file);
+	if (end < build_at || fseek(file, build_at, SEEK_SET) != 0)
+		return;
+	device_int_scan number;
+	for (long at = build_at; at < end; at++)
+		number.take(static_cast<char>(getc(file)));
+	number.saturate(&version.build);
 }
 
 // Reads the five fields of the open version file into `version`. The reads
@@ -94,7 +112,9 @@ static int read_version_fields(FILE *file)
 	if (_lh_snprintf(fmt, sizeof(fmt), "%%%lus",
 			 static_cast<unsigned long>(sizeof(version.revision) - 1)))
 		return -1;
-	(void)fscanf(file, "%d", &version.build);
+	const long build_at = long_wider_than_int ? ftell(file) : -1;
+	if (fscanf(file, "%d", &version.build) == 1 && build_at >= 0)
+		saturate_build_like_device(file, build_at);
 	(void)fscanf(file, fmt, version.revision);
 
 	if (_lh_snprintf(fmt, sizeof(fmt), "%%%lus %%%lus",

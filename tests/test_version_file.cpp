@@ -235,6 +235,75 @@ INSTANTIATE_TEST_SUITE_P(
 				      INT_MAX, ""}),
 	case_name());
 
+// ---- numbers beyond int --------------------------------------------------
+//
+// A number beyond int is stored as the device's 32-bit glibc stores it,
+// saturated, never wrapped as a 64-bit long would be: the same on the host
+// as on the device, wherever the number stands.
+
+struct saturation_case {
+	const char *name;
+	std::string number;
+	int32_t stored;
+};
+
+class Saturation : public Device, public ::testing::WithParamInterface<saturation_case> {};
+
+TEST_P(Saturation, InTheVersionFilesBuild)
+{
+	const saturation_case &c = GetParam();
+	version_file("4.2.7 " + c.number + " 3fa2c91 14:05:09 21/06/2019\n");
+	version_info info{};
+	ASSERT_EQ(version_get(&info), 0);
+	EXPECT_EQ(info.build, c.stored);
+	EXPECT_STREQ(info.revision, "3fa2c91");
+	EXPECT_STREQ(info.date, "2019-06-21");
+}
+
+TEST_P(Saturation, InTheBranch)
+{
+	const saturation_case &c = GetParam();
+	version_info info{};
+	ASSERT_EQ(version_get_branch((c.number + "." + c.number + ".7").c_str(), &info), 0);
+	EXPECT_EQ(info.hw, c.stored);
+	EXPECT_EQ(info.major, c.stored);
+	EXPECT_EQ(info.minor, 7);
+}
+
+TEST_P(Saturation, InTheSoftwareText)
+{
+	const saturation_case &c = GetParam();
+	const std::string text = c.number + "." + c.number + ".7 build " + c.number + "[a1] (d t)";
+	version_info info{};
+	ASSERT_EQ(version_parse_sw_str(text.c_str(), &info), 0);
+	EXPECT_EQ(info.hw, c.stored);
+	EXPECT_EQ(info.major, c.stored);
+	EXPECT_EQ(info.minor, 7);
+	EXPECT_EQ(info.build, c.stored);
+	EXPECT_STREQ(info.revision, "a1");
+}
+
+TEST_F(Device, SaturationFindsTheBuildBehindALongMinor)
+{
+	version_info info{};
+	const std::string text = "1.2." + std::string(63, 'x') + " build 99999999999[a1] (d t)";
+	ASSERT_EQ(version_parse_sw_str(text.c_str(), &info), 0);
+	EXPECT_EQ(info.build, INT32_MAX);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+	Table, Saturation,
+	::testing::Values(saturation_case{"TopStaysAsItIs", "2147483647", INT32_MAX},
+			  saturation_case{"OneAboveTheTop", "2147483648", INT32_MAX},
+			  saturation_case{"FarAboveTheTop", "99999999999", INT32_MAX},
+			  saturation_case{"BeyondSixtyFourBits", "999999999999999999999999", INT32_MAX},
+			  saturation_case{"WithAPlusSign", "+4294967296", INT32_MAX},
+			  saturation_case{"BottomStaysAsItIs", "-2147483648", INT32_MIN},
+			  saturation_case{"OneBelowTheBottom", "-2147483649", INT32_MIN},
+			  saturation_case{"FarBelowTheBottom", "-99999999999", INT32_MIN},
+			  saturation_case{"LeadingZerosDoNotCount", std::string(40, '0') + "1534", 1534}),
+	case_name());
+
 TEST_F(Device, BranchWritesOnlyTheVersionNumber)
 {
 	version_info info = filled_with(0);

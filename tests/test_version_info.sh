@@ -1,6 +1,8 @@
 #!/bin/sh
 # The version-info tool on fixture devices.
-# usage: test_version_info.sh CASE SAMPLE_DEVICE TOOL [EMULATOR...]
+# usage: test_version_info.sh CASE SAMPLE_DEVICE [EMULATOR...] TOOL
+# VERSION_TOOL_LIBS: the libraries the tool loads, separated by ':', which a
+# case copies where another user can read them.
 set -u
 case_name=$1
 sample=$2
@@ -30,16 +32,28 @@ run_to_full() {
 }
 
 # run_unprivileged ARGS...: as run, as a user that cannot read a file of
-# mode 000 (root can).
+# mode 000 (root can). The checkout, and TMPDIR with it, may lie where that
+# user cannot go: the device, the tool and its libraries run from copies in
+# a directory of the case's own under /tmp.
 run_unprivileged() {
 	if [ "$(id -u)" = 0 ]; then
-		chmod 755 "$root"
-		VERSION_DEVICE_ROOT=$root setpriv --reuid=65534 --regid=65534 --clear-groups \
-			$tool "$@" >"$root/out" 2>"$root/err"
+		shared=$(mktemp -d /tmp/version-info-test-XXXXXX)
+		binary=${tool##* } emulator=
+		case $tool in *" "*) emulator=${tool% *} ;; esac
+		mkdir "$shared/tool"
+		cp -a "$root/etc" "$root/proc" "$shared/"
+		cp "$binary" "$shared/tool/"
+		(IFS=:; for lib in ${VERSION_TOOL_LIBS:-}; do cp "$lib" "$shared/tool/"; done)
+		chmod 755 "$shared" "$shared/tool"
+		chmod -R a+r "$shared/tool"
+		LD_LIBRARY_PATH=$shared/tool VERSION_DEVICE_ROOT=$shared setpriv --reuid=65534 --regid=65534 --clear-groups \
+			$emulator "$shared/tool/${binary##*/}" "$@" >"$root/out" 2>"$root/err"
+		echo $? >"$root/rc"
+		rm -rf "$shared"
 	else
 		VERSION_DEVICE_ROOT=$root $tool "$@" >"$root/out" 2>"$root/err"
+		echo $? >"$root/rc"
 	fi
-	echo $? >"$root/rc"
 }
 
 fail() {
@@ -138,6 +152,12 @@ json)
 		fail "software fields: $(cat "$root/out")"
 	[ "$(json_value 'd["boot"]["present"], d["boot"]["version"], d["boot"]["date"], d["boot"]["raw"], d["hardware"]["present"], d["hardware"]["text"]')" = "(True, '2019.07', '2019-07-02', ' 2019.07 a 02/07/2019 b 11:42:17)', True, 'QEV2-B3')" ] ||
 		fail "boot and hardware fields: $(cat "$root/out")"
+	[ "$(json_value 'd["errors"]')" = "{}" ] || fail "errors where everything was read: $(cat "$root/out")"
+	run --json=pretty
+	[ "$(wc -l <"$root/out")" -gt 20 ] || fail "--json=pretty is not indented: $(cat "$root/out")"
+	run --json=short
+	json_valid
+	[ "$(wc -l <"$root/out")" = 1 ] || fail "--json=short is not one line: $(cat "$root/out")"
 	printf '4.2.7b 1534 3fa2c91 14:05:09 21/06/2019\n' >"$root/etc/version"
 	run --json --compact
 	expect_status 0
@@ -169,8 +189,14 @@ json_unreadable)
 	json_valid
 	[ "$(json_value 'd["software"]["text"], d["boot"], d["hardware"]')" = "('4.2.7 build 1534[3fa2c91] (2019-06-21 14:05:09)', None, None)" ] ||
 		fail "unreadable versions are not null: $(cat "$root/out")"
-	expect_err 'cannot read the boot-loader version: no "U-Boot:" marker in /proc/cmdline'
-	expect_err "cannot read the hardware version: the factory settings cannot be read"
+	[ "$(json_value 'd["errors"]')" = "{'boot': 'no \"U-Boot:\" marker in /proc/cmdline', 'hardware': 'the factory settings cannot be read, or hold a record of another format'}" ] ||
+		fail "errors do not say why: $(cat "$root/out")"
+	expect_err_is 'version-info: cannot read the boot-loader version: no "U-Boot:" marker in /proc/cmdline
+version-info: cannot read the hardware version: the factory settings cannot be read, or hold a record of another format'
+	rm "$root/etc/version"
+	run --json=short
+	[ "$(json_value 'd["software"], d["errors"]["software"]')" = "(None, 'No such file or directory')" ] ||
+		fail "software error: $(cat "$root/out")"
 	;;
 json_board_without_versions)
 	sample_device
@@ -200,10 +226,21 @@ shell_idiom)
 	s=$(VERSION_DEVICE_ROOT=$root $tool --shell) && eval "$s" || fail "--shell failed"
 	[ "$VERSION_SW_FIRST.$VERSION_SW_MAJOR.$VERSION_SW_MINOR|$VERSION_BOOT_RAW|$VERSION_BOOT_PRESENT" = "4.2.7| 2019.07 a 02/07/2019 b 11:42:17)|1" ] ||
 		fail "values: $s"
-	rm "$root/etc/version"
-	if s=$(VERSION_DEVICE_ROOT=$root $tool --shell 2>/dev/null) && eval "$s"; then
-		fail "the idiom does not see the failure"
-	fi
+	# The documented idiom under set -u, with each version unreadable in
+	# turn: what was read is kept, and the status tells.
+	# SPOIL|what the script sees: status, software, boot, hardware.
+	for c in "rm $root/etc/version|1,,1 2019.07,1 QEV2-B3" \
+		"printf console=ttyS0 >$root/proc/cmdline|1,4.2.7,,1 QEV2-B3" \
+		"printf junk >$root/etc/factory-settings|1,4.2.7,1 2019.07," \
+		"true|0,4.2.7,1 2019.07,1 QEV2-B3"; do
+		sample_device
+		sh -c "${c%%|*}"
+		VERSION_DEVICE_ROOT=$root sh -uc 's=$('"$tool"' --shell 2>/dev/null); status=$?; eval "$s"
+			echo "$status,$VERSION_SW_VERSION,$VERSION_BOOT_PRESENT $VERSION_BOOT_VERSION,$VERSION_HW_PRESENT $VERSION_HW"' \
+			>"$root/seen" 2>&1
+		seen=$(sed 's/ ,/,/g; s/ $//' "$root/seen")
+		[ "$seen" = "${c#*|}" ] || fail "after '${c%%|*}': the script saw [$(cat "$root/seen")], expected [${c#*|}]"
+	done
 	;;
 missing_and_unreadable_version_file)
 	sample_device
@@ -263,7 +300,7 @@ write_error)
 	;;
 usage)
 	sample_device
-	for args in --bogus "version bogus" "--json version" "--shell --json" --compact; do
+	for args in --bogus "version bogus" "--json version" "--shell --json" --compact --json=bogus; do
 		run $args
 		expect_status 2
 		expect_no_out
@@ -271,8 +308,13 @@ usage)
 		expect_err "Try 'version-info --help' for more information."
 	done
 	run --bogus
-	expect_err_is "version-info: unknown option '--bogus'
+	expect_err_is "version-info: unrecognized option '--bogus'
 Try 'version-info --help' for more information."
+	run --json=bogus
+	expect_err "unknown --json style 'bogus' (pretty or short)"
+	run -- version # the end of the options, as everywhere
+	expect_status 0
+	expect_out "4.2.7"
 	run ''
 	expect_err "unknown query ''"
 	for help in --help -h; do
@@ -287,39 +329,112 @@ Try 'version-info --help' for more information."
 		fail "--version: $(cat "$root/out")"
 	;;
 compare)
-	sample_device # installed: 4.2.7 build 1534
-	# A|OP|B|status: each relation, each form of A and B.
+	sample_device # installed: 4.2.7 build 1534; boot loader 2019.07; hardware QEV2-B3
+	# A|OP|B|status: each relation, each form of A and B, and the build
+	# counting only where both sides name one.
 	for c in "4.2.7|lt|4.2.10|0" "4.2.10|lt|4.2.7|1" "4.2.7|le|4.2.7|0" "4.2.8|le|4.2.7|1" \
 		"4.2.7|eq|4.2.7 build 0|0" "4.2.7|eq|4.2.8|1" "4.2.7|ne|4.2.7b|0" "4.2.7|ne|4.2.7|1" \
 		"4.2.7b|gt|4.2.7|0" "4.2.7b|lt|4.2.10|0" "4.10.0|gt|4.9.9|0" "4.2.rc1|gt|4.2.7|0" \
+		"4.2.7|lt|4.2.7-rc1|0" "4.2.007|eq|4.2.7|0" "04.2.7|eq|4.2.7|0" \
 		"4.2.7 build 9|ge|4.2.7 build 10|1" "4.2.7 build 10|ge|4.2.7 build 10|0" \
-		"installed|eq|4.2.7 build 1534|0" "installed|gt|4.2.7|0" "installed|lt|4.2.7 build 1535|0" \
+		"installed|eq|4.2.7|0" "installed|lt|4.2.7|1" "installed|gt|4.2.7|1" "4.2.7|eq|installed|0" \
+		"installed|eq|4.2.7 build 1534|0" "installed|lt|4.2.7 build 1600|0" "installed|gt|4.2.7 build 1600|1" \
+		"installed|lt|4.2.8|0" "installed|eq|2147483647.0.0|1" \
 		"installed|eq|4.2.7 build 1534[ffff] (2020-01-01 00:00:00)|0" \
 		"4.2.7 build 1534[3fa2c91] (2019-06-21 14:05:09)|ge|installed|0" \
-		"5.0.0 build 1[a] (2020-01-01 00:00:00)|gt|installed|0"; do
+		"5.0.0 build 1[a] (2020-01-01 00:00:00)|gt|installed|0" \
+		"boot-loader|lt|2020.01|0" "boot-loader|eq|2019.07|0" "boot-loader|eq|2019.7|0" \
+		"2019.10|gt|boot-loader|0" "boot-loader|ge|2019.07-rc1|1" "boot-loader|eq|boot-loader|0" \
+		"hardware|eq|QEV2-B3|0" "hardware|lt|QEV2-B10|0" "hardware|gt|QEV1|0" "hardware|ne|QEV2-B3|1"; do
 		a=${c%%|*} rest=${c#*|}
 		op=${rest%%|*} rest=${rest#*|}
 		b=${rest%|*} want=${rest##*|}
 		run compare "$a" "$op" "$b"
-		[ "$(cat "$root/rc")" = "$want" ] || fail "compare '$a' $op '$b': status $(cat "$root/rc"), expected $want"
+		[ "$(cat "$root/rc")" = "$want" ] || fail "compare '$a' $op '$b': status $(cat "$root/rc"), expected $want: $(cat "$root/err")"
 		expect_no_out
+		expect_no_err
 	done
-	# Texts that are no version, and a relation that is none.
-	for c in "4.2|eq|4.2.7" "4.2.7|eq|x" "4.2.7 build x|eq|4.2.7" "4.2.7|is|4.2.7" \
-		"4.2.7 build 1[zz] (d t)|eq|4.2.7"; do
+	# Operands that are no version, the same on every target: A|OP|B|what stderr says.
+	for c in "4.2|eq|4.2.7|'4.2': a version number has three parts, as 4.2.7" \
+		"4294967300.0.0|gt|installed|the first number '4294967300' is larger than 2147483647" \
+		"4.-2.7|eq|4.2.7|the major number '-2' is not decimal digits" \
+		"4.2.7|eq|4.2.2147483648|the minor '2147483648' is larger than 2147483647" \
+		"installed|lt|4.2.7build1534|the minor '7build1534' is neither a number nor a word such as 7b, 7-rc1 or rc1" \
+		"installed|lt|4.2.x|the minor 'x' is neither" "4.2.7-|eq|4.2.7|the minor '7-' is neither" \
+		"4.2. 7|eq|4.2.7|the minor ' 7' is neither" "$(printf '4.2.7\001')|eq|4.2.7|the minor '7\x01' is neither" \
+		"$(printf '4.2.7\tb')|eq|4.2.7|the minor '7\x09b' is neither" \
+		"4.2.$(printf '%070d' 0)x|eq|4.2.7|the minor is longer than 63 characters" \
+		"4.2.$(printf '%070d' 0)x build 1[a] (d t)|eq|4.2.7|the minor is longer than 63 characters" \
+		"4.2.7 build x|eq|4.2.7|the build 'x' is not decimal digits" \
+		"4.2.7 build -1|eq|4.2.7|the build '-1' is not decimal digits" \
+		"4.2.7 build 1[zz] (d t)|eq|4.2.7|with a hexadecimal revision" \
+		"hardware|eq|QEV 2|not a hardware version: 'QEV 2'" "2020/01|gt|boot-loader|not a boot-loader version: '2020/01'" \
+		"boot-loader|eq|installed|cannot compare the boot-loader version with the installed version" \
+		"hardware|eq|boot-loader|cannot compare the hardware version with the boot-loader version" \
+		"4.2.7|is|4.2.7|unknown relation 'is' (lt, le, eq, ne, ge or gt)"; do
 		a=${c%%|*} rest=${c#*|}
-		op=${rest%%|*} b=${rest#*|}
+		op=${rest%%|*} rest=${rest#*|}
+		b=${rest%|*} says=${rest##*|}
 		run compare "$a" "$op" "$b"
-		expect_status 2
-		[ -s "$root/err" ] || fail "compare '$a' $op '$b': no message"
+		[ "$(cat "$root/rc")" = 2 ] || fail "compare '$a' $op '$b': status $(cat "$root/rc"), expected 2"
+		[ "$(wc -l <"$root/err")" = 1 ] || fail "compare '$a' $op '$b': not one line: $(cat "$root/err")"
+		expect_err "$says"
 	done
 	run compare 4.2.7 lt
 	expect_status 2
 	expect_err "compare takes three arguments: A OP B"
-	rm "$root/etc/version"
+	printf 'board_type=vqev\n' >"$root/etc/factory-settings"
+	for keyword in boot-loader hardware; do
+		run compare $keyword eq 1
+		expect_status 2
+		expect_err_is "version-info: this board has no $keyword version to compare"
+	done
+	rm "$root/etc/version" "$root/etc/factory-settings"
 	run compare installed ge 4.2.7
 	expect_status 2
-	expect_err "cannot read the software version from /etc/version: No such file or directory"
+	expect_err_is "version-info: cannot read the software version from /etc/version: No such file or directory"
+	run compare hardware ge QEV2
+	expect_status 2
+	expect_err "cannot read the hardware version"
+	;;
+update_gate)
+	# The update script of the device, in sh: update only to what is newer.
+	sample_device
+	gate() {
+		VERSION_DEVICE_ROOT=$root $tool compare installed lt "$1" 2>/dev/null
+		case $? in 0) echo update ;; 1) echo current ;; *) echo stop ;; esac
+	}
+	for c in "4.2.8|update" "4.2.7|current" "4.2.7 build 1600|update" "4.2.7 build 1534|current" \
+		"4.2.6 build 9999|current" "4.2.7build1534|stop" "4294967300.0.0|stop"; do
+		[ "$(gate "${c%|*}")" = "${c#*|}" ] || fail "gate to '${c%|*}': $(gate "${c%|*}"), expected ${c#*|}"
+	done
+	rm "$root/etc/version"
+	[ "$(gate 4.2.8)" = stop ] || fail "gate without /etc/version: $(gate 4.2.8)"
+	;;
+diagnostics)
+	# Each cause named once, as it is: FILE|CONTENT|QUERY|what stderr says.
+	long=$(printf '%0300d' 0 | tr 0 v)
+	far=$(printf '%04100d' 0 | tr 0 a)
+	for c in "etc/version|4.2.7 1534 3fa2c91abcdef0123 14:05:09 21/06/2019|version|the revision '3fa2c91abcdef0123' is longer than 15 characters" \
+		"etc/version|4.2.$(printf '%028d' 7) 1534 3fa2c91 14:05:09 21/06/2019|version|the version number '4.2.$(printf '%028d' 7)' is longer than 31 characters" \
+		"etc/version|4.2.$(printf '%05000d' 7) 1534 3fa2c91 14:05:09 21/06/2019|version|the version number '4.2.$(printf '%060d' 0)'... (5004 characters) is longer than 31 characters" \
+		"etc/version|4.2.7 x 3fa2c91 14:05:09 21/06/2019|version|the build number 'x' is not a number" \
+		"etc/version|4.2.7 1534 3fa2c91 14:05:09|version|the build date is missing" \
+		"etc/version|4.2.7 1534 3fa2c91 14:05:09 2019-06-21|version|the build date '2019-06-21' is not day/month/year" \
+		"proc/cmdline|U-Boot:$long a 31/01/2020 b 10:15:00)|boot|the boot-loader version '$(printf '%064d' 0 | tr 0 v)'... (300 characters) is longer than 127 characters" \
+		"proc/cmdline|$far U-Boot:1.4.2 a 31/01/2020 b 10:15:00)|boot|the \"U-Boot:\" marker lies beyond the first 4096 bytes of /proc/cmdline, and only the first 4096 bytes are read" \
+		"proc/cmdline|U-Boot:1.4.2 a 31/01/2020 b 10:15:00 $far)|boot|the ')' after the \"U-Boot:\" marker lies beyond the first 4096 bytes" \
+		"proc/cmdline|U-Boot:1.4.2 a 2020-01-31 b 10:15:00)|boot|the boot-loader date '2020-01-31' is not day/month/year"; do
+		sample_device
+		file=${c%%|*} rest=${c#*|}
+		content=${rest%%|*} rest=${rest#*|}
+		query=${rest%%|*} says=${rest#*|}
+		printf '%s\n' "$content" >"$root/$file"
+		run $query $query
+		expect_status 1
+		[ "$(wc -l <"$root/err")" = 1 ] || fail "$query on [$content]: not said once: $(cat "$root/err")"
+		expect_err "$says"
+	done
 	;;
 *)
 	fail "no such case"

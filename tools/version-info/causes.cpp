@@ -1,6 +1,7 @@
 // Why a version could not be read: the tool looks at the source itself, the
 // way the library reads it, and names the first thing that is wrong. Each
 // cause is found, and said on stderr, once per run.
+#include <ctype.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -41,23 +42,43 @@ bool is_number(std::string_view word)
 	return true;
 }
 
-message too_long(std::string_view what, std::string_view word, size_t width)
+// A word of the source, however long: the library cuts it, and the cause
+// shows its start and its length.
+struct word {
+	text<1024> start;
+	size_t length = 0;
+	operator std::string_view() const { return start; }
+	size_t size() const { return length; }
+	const char *c_str() const { return start.c_str(); }
+};
+
+constexpr size_t shown = 64;
+
+message too_long(std::string_view what, std::string_view start, size_t length, size_t width)
 {
-	return concat({what, " ", quoted(word), " is longer than ", decimal(static_cast<long long>(width)),
-		      " characters"});
+	const bool cut = length > shown;
+	return concat({what, " ", quoted(slice(start, 0, shown)), cut ? "... (" : "", cut ? decimal(static_cast<long long>(length)) : "",
+		       cut ? " characters)" : "", " is longer than ", decimal(static_cast<long long>(width)), " characters"});
 }
 
-// The whole words of the file, however long: the library cuts them.
-using word = text<1024>;
+message too_long(std::string_view what, const word &w, size_t width)
+{
+	return too_long(what, w.start, w.length, width);
+}
+
+message too_long(std::string_view what, std::string_view s, size_t width)
+{
+	return too_long(what, s, s.size(), width);
+}
 
 bool read_word(FILE *file, word &into)
 {
-	char fmt[16];
-	snprintf(fmt, sizeof(fmt), "%%%zus", word::capacity - 1);
-	if (fscanf(file, fmt, into.buffer()) != 1)
-		return false;
-	into.filled();
-	return true;
+	int c;
+	while ((c = getc(file)) != EOF && isspace(c))
+		;
+	for (; c != EOF && !isspace(c); c = getc(file), into.length++)
+		into.start += static_cast<char>(c);
+	return into.length > 0;
 }
 
 message version_record_cause(FILE *file)

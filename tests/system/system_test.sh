@@ -131,22 +131,8 @@ records_since_last_mark() {
 }
 records_since_last_mark # the daemon's own start record
 
-# The line of the first source line after the one that opens FUNCTION, in
-# FILE, that holds TEXT: records carry the line of their check.
-line_of() {
-	awk -v function_start="$2" -v text="$3" '
-		index($0, function_start) { inside = 1 }
-		inside && index($0, text) { print NR; exit }' "$source_dir/src/$1"
-}
-
-# record PROGRAM FUNCTION FILE TEXT_IN_SOURCE MESSAGE: the line the daemon
-# writes for a record of the last run.
-record() {
-	local line
-	line=$(line_of "$3" "int $2(" "$4")
-	[ -n "$line" ] || fail "no line of '$4' in $2"
-	printf 'user.err %s: <%s(%s):%s:%s> %s\n' "$1" "$1" "$pid" "$2" "$line" "$5"
-}
+# shellcheck source=../support/records.sh
+source "$source_dir/tests/support/records.sh"
 
 # ---- the device and the programs --------------------------------------------------
 
@@ -230,24 +216,7 @@ expect_records
 current="sample device, every family from a C client"
 run version-client all
 expect_status 0
-expect_out "version_get: 0 3fa2c91
-version_get_revision: 0 
-version_get_branch: 0 rc2
-version_parse_sw_str: 0 2020-01-31
-version_stringize_sw: 0 1.2.3 build 45 (2020-01-31 12:00:00)
-version_get_sw_str: 0 4.2.7 build 1534[3fa2c91] (2019-06-21 14:05:09)
-version_get_str: 0 4.2.7
-version_get_str_static: 0 4.2.7 build 1534
-version_get_str_short_static: 0 4.2.7
-version_get_revision_str: 0 3fa2c91
-version_get_date: 0 2019-06-21
-version_get_time: 0 14:05:09
-version_parse_boot_str: 0 10:15:00
-version_stringize_boot: 0 1.4.2 (2020-01-31 10:15:00)
-version_get_raw_boot_str: 0  2019.07 a 02/07/2019 b 11:42:17)
-version_get_boot_str: 0 2019.07 (2019-07-02 11:42:17)
-version_get_hw_str: 0 QEV2-B3
-version_set_hw_str: 0 QEV3-A1"
+expect_out "$(cat "$here/client_all.expected")"
 expect_records
 
 current="a date that does not convert"
@@ -260,28 +229,18 @@ expect_records \
 		'version_change_date_format_from_firmware("%d/%m/%Y", version.date, sizeof(version.date)) failed')" \
 	"$(record version-client version_get_sw_str sw_text.cpp 'CHECK_OK(version_get(&ver))' 'version_get(&ver) failed')"
 
-raw_failed() {
-	record version-client version_get_boot_str boot_cmdline.cpp 'CHECK_OK(version_get_raw_boot_str(' \
-		'version_get_raw_boot_str(boot_version_str, len) failed'
-}
-
 current="/proc/cmdline without the marker"
 device "$sample_version" "console=ttyS0 root=/dev/mtdblock2" "$sample_factory"
 run version-client boot
 expect_out "-1 "
-expect_records \
-	"$(record version-client version_get_raw_boot_str boot_cmdline.cpp 'no version string found' \
-		'no version string found in the file /proc/cmdline')" \
-	"$(raw_failed)"
+expect_records "$(raw_not_found version-client 'no version string found' \
+	'no version string found in the file /proc/cmdline')"
 
 current="a marker without ')'"
 device "$sample_version" "console=ttyS0 U-Boot: 2019.07 a 02/07/2019 b 11:42:17" "$sample_factory"
 run version-client boot
 expect_out "-1 "
-expect_records \
-	"$(record version-client version_get_raw_boot_str boot_cmdline.cpp 'parsing boot version failed' \
-		'parsing boot version failed')" \
-	"$(raw_failed)"
+expect_records "$(raw_not_found version-client 'parsing boot version failed' 'parsing boot version failed')"
 
 current="factory settings that cannot be read"
 device "$sample_version" "$sample_cmdline" "hw_version QEV2-B3"

@@ -1,0 +1,260 @@
+#!/usr/bin/env bash
+# The firmware image on a booted big-endian MIPS kernel.
+#
+# usage: boot_test.sh BUILD_DIR      (a device build: mips-release)
+#
+# Builds, or takes from the cache in build/boot-cache, a kernel from Debian's
+# linux-source-6.1 (tinyconfig and tests/boot/kernel.config) and a static
+# busybox from Debian's busybox source package. Makes a firmware image (an
+# initramfs, written by the kernel's own gen_init_cpio from a list) that holds
+# only what the device holds: glibc's loader and libc, busybox, the runtime
+# component of BUILD_DIR's install and the stand-ins for the device
+# libraries at /usr/lib and /usr/bin, the fixtures in /etc, and tests/boot/init.
+# Then boots it under qemu-system-mips once for each kernel command line the
+# cases need, the boot-loader text on that command line as the boot loader
+# would put it, and reads the cases' verdicts off the console.
+set -euo pipefail
+
+# Without qemu-system-mips, the kernel's source or busybox's source entry the
+# step cannot run: it says so and skips, unless this run requires it.
+missing=()
+command -v qemu-system-mips >/dev/null || missing+=(qemu-system-mips)
+[ -f /usr/src/linux-source-6.1.tar.xz ] || missing+=(linux-source-6.1)
+apt-cache showsrc busybox >/dev/null 2>&1 || missing+=("a deb-src entry for busybox")
+if [ ${#missing[@]} -gt 0 ]; then
+	if [ -n "${VERSION_SYSTEM_TEST_REQUIRED:-}" ]; then
+		echo "boot: missing ${missing[*]}, and this run requires the step" >&2
+		exit 1
+	fi
+	echo "boot: skipped: missing ${missing[*]} (scripts/deps as root installs them)"
+	exit 0
+fi
+
+here=$(cd "$(dirname "$0")" && pwd)
+source_dir=$(cd "$here/../.." && pwd)
+build=$(cd "$1" && pwd)
+jobs=$(nproc)
+sysroot=/usr/mips-linux-gnu
+cache=$source_dir/build/boot-cache
+mkdir -p "$cache"
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/libversion-boot-XXXXXX")
+trap 'rm -rf "$tmp"' EXIT
+failures=0
+fail() {
+	echo "FAIL: boot: $*" >&2
+	failures=$((failures + 1))
+}
+
+key() { # key TEXT...: a short name for what a build is made from
+	printf '%s\n' "$@" | sha256sum | cut -c1-16
+}
+
+# ---- the kernel -----------------------------------------------------------
+
+kmake() {
+	make -s -C "$1" ARCH=mips CROSS_COMPILE=mips-linux-gnu- O="$2" "${@:3}"
+}
+
+kernel=$cache/kernel-$(key "$(dpkg-query -W -f='${Version}' linux-source-6.1)" "$(cat "$here/kernel.config")" \
+	"$(mips-linux-gnu-gcc --version | head -1)")
+if [ ! -f "$kernel/vmlinux" ]; then
+	echo "-- boot: building the kernel (linux-source-6.1, tinyconfig and tests/boot/kernel.config)"
+	work=$(mktemp -d "$cache/kernel-work-XXXXXX")
+	tar -xf /usr/src/linux-source-6.1.tar.xz -C "$work"
+	src=$work/linux-source-6.1
+	kmake "$src" "$work/out" tinyconfig >/dev/null
+	"$src/scripts/kconfig/merge_config.sh" -m -O "$work/out" "$work/out/.config" "$here/kernel.config" >/dev/null 2>&1
+	kmake "$src" "$work/out" olddefconfig >/dev/null
+	# Every option asked for must have survived its dependencies.
+	while read -r option; do
+		grep -qxF "$option" "$work/out/.config" || { echo "boot: kernel option lost: $option" >&2; exit 1; }
+	done < <(grep -E '^(CONFIG_|# CONFIG_)' "$here/kernel.config")
+	kmake "$src" "$work/out" -j "$jobs" vmlinux >"$work/build.log" 2>&1 || { cat "$work/build.log" >&2; exit 1; }
+	mkdir "$work/keep"
+	cp "$work/out/vmlinux" "$work/out/usr/gen_init_cpio" "$work/out/.config" "$work/keep/"
+	rm -rf "$kernel"
+	mv "$work/keep" "$kernel"
+	rm -rf "$work"
+fi
+
+# ---- busybox -----------------------------------------------------------------
+
+busybox_version=$(apt-cache showsrc busybox | awk '/^Version:/ { print $2; exit }')
+[ -n "$busybox_version" ] || { echo "boot: no busybox source package (a deb-src entry: scripts/deps)" >&2; exit 1; }
+busybox=$cache/busybox-$(key "$busybox_version" "$(mips-linux-gnu-gcc --version | head -1)")
+if [ ! -f "$busybox/busybox" ]; then
+	echo "-- boot: building busybox $busybox_version (Debian's static configuration)"
+	work=$(mktemp -d "$cache/busybox-work-XXXXXX")
+	(cd "$work" && apt-get source -qq "busybox=$busybox_version" >/dev/null 2>&1) ||
+		{ echo "boot: apt-get source busybox failed" >&2; exit 1; }
+	src=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'busybox-*')
+	mkdir "$work/out"
+	cat "$src/debian/config/os/linux" "$src/debian/config/pkg/static" >"$work/out/.config"
+	bbmake() {
+		make -s -C "$work/out" -f "$src/Makefile" KBUILD_SRC="$src" CROSS_COMPILE=mips-linux-gnu- "$@"
+	}
+	{ yes "" || true; } | bbmake oldconfig >/dev/null 2>&1
+	bbmake -j "$jobs" busybox >"$work/build.log" 2>&1 || { cat "$work/build.log" >&2; exit 1; }
+	mkdir "$work/keep"
+	cp "$work/out/busybox" "$work/out/.config" "$work/keep/"
+	rm -rf "$busybox"
+	mv "$work/keep" "$busybox"
+	rm -rf "$work"
+fi
+
+# ---- the firmware ---------------------------------------------------------------
+
+rootfs=$tmp/rootfs
+DESTDIR=$rootfs cmake --install "$build" --prefix /usr --component runtime --strip >/dev/null
+DESTDIR=$rootfs cmake --install "$build" --prefix /usr --component standins --strip >/dev/null
+# The C client is built as a device program would be: against the
+# development files staged under a sysroot.
+devroot=$tmp/devroot
+DESTDIR=$devroot cmake --install "$build" --prefix /usr --component development >/dev/null
+# shellcheck disable=SC2046 # pkg-config's flags are words
+mips-linux-gnu-gcc -std=c99 -Os -Wall -Werror "$source_dir/tests/system/client.c" \
+	$(PKG_CONFIG_SYSROOT_DIR=$devroot PKG_CONFIG_LIBDIR=$devroot/usr/lib/pkgconfig \
+		pkg-config --cflags libversion) \
+	-L"$rootfs/usr/lib" -Wl,-rpath-link,"$rootfs/usr/lib" -lversion -s -o "$rootfs/usr/bin/version-client"
+
+# list_files DIR PREFIX: gen_init_cpio lines for the tree under DIR at PREFIX.
+list_files() {
+	(cd "$1" && find . -mindepth 1 | sort) | while read -r path; do
+		path=${path#./}
+		if [ -d "$1/$path" ]; then
+			echo "dir $2/$path 755 0 0"
+		else
+			echo "file $2/$path $1/$path $(stat -c %a "$1/$path") 0 0"
+		fi
+	done
+}
+
+# image NAME CASES_DIR: the firmware with these cases, as NAME.cpio.
+image() {
+	local list=$tmp/$1.list
+	{
+		cat <<-LIST
+			dir /dev 755 0 0
+			nod /dev/console 600 0 0 c 5 1
+			dir /proc 755 0 0
+			dir /sys 755 0 0
+			dir /tmp 1777 0 0
+			dir /bin 755 0 0
+			dir /sbin 755 0 0
+			dir /lib 755 0 0
+			dir /usr 755 0 0
+			dir /usr/sbin 755 0 0
+			dir /etc 755 0 0
+			dir /fixtures 755 0 0
+			dir /cases 755 0 0
+			file /lib/ld.so.1 $sysroot/lib/ld.so.1 755 0 0
+			file /lib/libc.so.6 $sysroot/lib/libc.so.6 755 0 0
+			file /bin/busybox $busybox/busybox 755 0 0
+			slink /bin/sh busybox 777 0 0
+			file /init $here/init 755 0 0
+			file /etc/passwd $tmp/passwd 644 0 0
+			file /etc/group $tmp/group 644 0 0
+			file /fixtures/version $source_dir/examples/device/etc/version 644 0 0
+			file /fixtures/factory-settings $source_dir/examples/device/etc/factory-settings 644 0 0
+		LIST
+		list_files "$rootfs/usr" /usr
+		list_files "$2" /cases
+	} >"$list"
+	"$kernel/gen_init_cpio" "$list" >"$tmp/$1.cpio"
+}
+printf 'root:x:0:0:root:/:/bin/sh\nnobody:x:65534:65534:nobody:/:/bin/sh\n' >"$tmp/passwd"
+printf 'root:x:0:\nnogroup:x:65534:\n' >"$tmp/group"
+
+# ---- cases ------------------------------------------------------------------------
+
+# shellcheck source=../support/records.sh
+source "$source_dir/tests/support/records.sh"
+pid=@PID@
+
+# add_case BOOT NAME RC RUN OUT [RECORD...]: a case of the boot BOOT.
+add_case() {
+	local dir=$tmp/cases-$1/$(printf '%02d' "$(find "$tmp/cases-$1" -mindepth 1 -maxdepth 1 2>/dev/null | wc -l)")-$2
+	mkdir -p "$dir"
+	printf '%s\n' "$3" >"$dir/rc"
+	printf '%s\n' "$4" >"$dir/run"
+	printf '%s\n' "$5" >"$dir/out"
+	shift 5
+	: >"$dir/records"
+	[ $# -eq 0 ] || printf '%s\n' "$@" >"$dir/records"
+}
+
+sample_cmdline="$(cat "$source_dir/examples/device/proc/cmdline") panic=1"
+add_case sample labelled 0 'exec version-info' "software: 4.2.7 build 1534[3fa2c91] (2019-06-21 14:05:09)
+boot-loader: 2019.07 (2019-07-02 11:42:17)
+hardware: QEV2-B3"
+add_case sample json 0 'exec version-info --json=short' \
+	'{"software":{"text":"4.2.7 build 1534[3fa2c91] (2019-06-21 14:05:09)","version":"4.2.7","first":4,"major":2,"minor":"7","minor_number":7,"build":1534,"revision":"3fa2c91","date":"2019-06-21","time":"14:05:09"},"boot":{"present":true,"text":"2019.07 (2019-07-02 11:42:17)","raw":" 2019.07 a 02/07/2019 b 11:42:17)","version":"2019.07","date":"2019-07-02","time":"11:42:17"},"hardware":{"present":true,"text":"QEV2-B3","version":"QEV2-B3"},"errors":{}}'
+add_case sample query 0 'exec version-info boot-raw version-build' " 2019.07 a 02/07/2019 b 11:42:17)
+4.2.7 build 1534"
+add_case sample shell-eval 0 's=$(version-info --shell); status=$?; eval "$s"
+echo "$status|$VERSION_SW_VERSION|$VERSION_SW_BUILD|$VERSION_BOOT_VERSION|$VERSION_BOOT_DATE|$VERSION_HW"' \
+	"0|4.2.7|1534|2019.07|2019-07-02|QEV2-B3"
+add_case sample update-gate 0 'gate() {
+	version-info compare installed lt "$1" 2>/dev/null
+	case $? in 0) echo "update to $1" ;; 1) echo "$1 is not newer" ;; *) echo "no update to $1: cannot tell" ;; esac
+}
+gate 4.2.8
+gate 4.2.7
+gate "4.2.7 build 1600"
+gate 4.2.7build1534
+version-info compare boot-loader lt 2020.01 && echo "boot loader older than 2020.01"' "update to 4.2.8
+4.2.7 is not newer
+update to 4.2.7 build 1600
+no update to 4.2.7build1534: cannot tell
+boot loader older than 2020.01"
+add_case sample client-all 0 'echo $$ >/tmp/pid; exec version-client all' "$(cat "$source_dir/tests/system/client_all.expected")"
+add_case sample board-without-versions 0 'printf "board_type=vqev\n" >/etc/factory-settings
+exec version-info' "software: 4.2.7 build 1534[3fa2c91] (2019-06-21 14:05:09)
+boot-loader: --
+hardware: --"
+add_case sample version-file-missing 1 'rm /etc/version
+echo $$ >/tmp/pid; exec version-info version 2>&1' "version-info: cannot read the software version from /etc/version: No such file or directory
+"
+add_case sample version-file-unreadable 1 'chmod 600 /etc/version
+exec su -s /bin/sh nobody -c "echo \$\$ >/tmp/pid; exec version-info version 2>&1"' \
+	"version-info: cannot read the software version from /etc/version: Permission denied
+"
+
+no_marker_cmdline="console=ttyS0 root=/dev/mtdblock2 panic=1"
+add_case no-marker client 0 'echo $$ >/tmp/pid; exec version-client boot' "-1 " \
+	"$(raw_not_found version-client 'no version string found' 'no version string found in the file /proc/cmdline')"
+add_case no-marker version-info 1 'echo $$ >/tmp/pid; exec version-info boot 2>&1' \
+	'version-info: cannot read the boot-loader version: no "U-Boot:" marker in /proc/cmdline
+' "$(raw_not_found version-info 'no version string found' 'no version string found in the file /proc/cmdline')"
+
+no_paren_cmdline="console=ttyS0 panic=1 U-Boot: 2019.07 a 02/07/2019 b 11:42:17"
+add_case no-paren client 0 'echo $$ >/tmp/pid; exec version-client boot' "-1 " \
+	"$(raw_not_found version-client 'parsing boot version failed' 'parsing boot version failed')"
+
+# ---- boots ----------------------------------------------------------------------------
+
+boot() { # boot NAME CMDLINE
+	image "$1" "$tmp/cases-$1"
+	local console=$tmp/$1.console
+	timeout 120 qemu-system-mips -M malta -m 256 -kernel "$kernel/vmlinux" -initrd "$tmp/$1.cpio" \
+		-append "$2" -nographic -no-reboot -nic none -vga none -monitor none -serial stdio \
+		</dev/null 2>&1 | tr -d '\r' >"$console" || true
+	echo "-- boot $1: $(grep -m1 'Linux version' "$console" || echo 'no kernel banner')"
+	grep -q 'Linux version .*mips' "$console" || fail "$1: the kernel did not start: $(tail -5 "$console")"
+	grep '^boot-test: ' "$console" | grep -v '^boot-test: end$' | sed "s/^boot-test: /   /"
+	local expected
+	expected=$(find "$tmp/cases-$1" -mindepth 1 -maxdepth 1 | wc -l)
+	[ "$(grep -c '^boot-test: ok - ' "$console")" = "$expected" ] ||
+		fail "$1: $(grep -c '^boot-test: ok - ' "$console") of $expected cases passed"
+	grep -q '^boot-test: end$' "$console" || fail "$1: the guest did not finish: $(tail -5 "$console")"
+}
+
+boot sample "$sample_cmdline"
+boot no-marker "$no_marker_cmdline"
+boot no-paren "$no_paren_cmdline"
+
+if [ $failures -gt 0 ]; then
+	echo "boot: $failures failures" >&2
+	exit 1
+fi
+echo "boot: all cases passed on $(grep -m1 -o 'Linux version [^ ]*' "$tmp/sample.console") under qemu-system-mips (malta)"

@@ -1,4 +1,8 @@
 // The boot-loader version from /proc/cmdline, raw and in display form.
+#include <unistd.h>
+
+#include <vector>
+
 #include "harness.h"
 
 using harness::record;
@@ -10,6 +14,14 @@ constexpr char example_cmdline[] =
 constexpr char example_raw[] = "1.4.2 a 31/01/2020 b 10:15:00)";
 constexpr char example_display[] = "1.4.2 (2020-01-31 10:15:00)";
 constexpr char vqev_board[] = "board_type=vqev\nhw_version=HW-2\n";
+// A marker and its text of 26 bytes: "U-Boot:" and "1 a 01/01/2001 b t)".
+constexpr char short_marker[] = "U-Boot:1 a 01/01/2001 b t)";
+constexpr size_t cmdline_read = 4096;
+// pad ending n bytes before what is read ends, then text.
+std::string ending_at(size_t last_byte, const std::string &text)
+{
+	return std::string(last_byte - text.size(), 'x') + text;
+}
 
 const std::string raw_failed = record("version_get_boot_str",
 				      "version_get_raw_boot_str(boot_version_str, len) failed");
@@ -51,7 +63,53 @@ INSTANTIATE_TEST_SUITE_P(
 		cmdline_case{"FirstParenthesisEndsIt", "U-Boot:1.4.2 a 31/01/2020 b 10:15)00)", "1.4.2 a 31/01/2020 b 10:15)", "1.4.2 (2020-01-31 10:15)"},
 		cmdline_case{"FirstMarkerCounts", "U-Boot:1 a 01/01/2001 b t) U-Boot:2 a 02/02/2002 b t)", "1 a 01/01/2001 b t)", "1 (2001-01-01 t)"},
 		cmdline_case{"OneDigitDayAndMonth", "U-Boot:2.0 a 5/3/2021 b 08:00)", "2.0 a 5/3/2021 b 08:00)", "2.0 (2021-03-05 08:00)"},
-		cmdline_case{"NoTrailingNewline", "U-Boot:1.4.2 a 31/01/2020 b 10:15:00)", example_raw, example_display}),
+		cmdline_case{"NoTrailingNewline", "U-Boot:1.4.2 a 31/01/2020 b 10:15:00)", example_raw, example_display},
+		cmdline_case{"ParenthesisAtTheLastByteRead", ending_at(cmdline_read, short_marker), "1 a 01/01/2001 b t)", "1 (2001-01-01 t)"},
+		cmdline_case{"TextThatBeginsWithTheMarkerOfNoVersion", "U-Boot:--x a 31/01/2020 b 10:15:00)", "--x a 31/01/2020 b 10:15:00)", "--x (2020-01-31 10:15:00)"}),
+	case_name());
+
+// A daemon that closed its standard input gets descriptor 0 from open.
+TEST_F(Device, CmdlineOpenedAsDescriptorZero)
+{
+	cmdline(example_cmdline);
+	const int saved = dup(0);
+	ASSERT_GE(saved, 0);
+	close(0);
+	char text[64];
+	const int rc = version_get_raw_boot_str(text, sizeof(text));
+	dup2(saved, 0);
+	close(saved);
+	ASSERT_EQ(rc, 0);
+	EXPECT_STREQ(text, example_raw);
+	EXPECT_EQ(device_root_closes("/proc/cmdline"), 1u);
+	EXPECT_EQ(records(), Strings{});
+}
+
+// Buffers of exactly len bytes on the heap: a write at or past len is an
+// overrun that AddressSanitizer and valgrind see.
+struct fit_case {
+	const char *name;
+	size_t len;
+	std::string raw;
+};
+
+class RawTextFit : public Device, public ::testing::WithParamInterface<fit_case> {};
+
+TEST_P(RawTextFit, StaysWithinLen)
+{
+	const fit_case &c = GetParam();
+	cmdline(example_cmdline);
+	std::vector<char> text(c.len, 'z');
+	ASSERT_EQ(version_get_raw_boot_str(text.data(), text.size()), 0);
+	EXPECT_EQ(std::string(text.data()), c.raw);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+	Table, RawTextFit,
+	::testing::Values(fit_case{"RoomForTheTextAndItsTerminator", sizeof(example_raw), example_raw},
+			  fit_case{"RoomForTheTextAlone", sizeof(example_raw) - 1,
+				   std::string(example_raw, sizeof(example_raw) - 2)},
+			  fit_case{"RoomForTheTerminatorAlone", 1, ""}),
 	case_name());
 
 TEST_F(Device, TooSmallBufferCutsTheRawTextAndTheTime)
@@ -93,6 +151,25 @@ TEST_F(Device, BoardWithoutBootLoaderGivesTheMarkerWithoutReading)
 	EXPECT_STREQ(text, "--");
 	EXPECT_EQ(device_root_opens("/proc/cmdline"), 0u);
 	EXPECT_EQ(records(), Strings{});
+}
+
+// Non-zero is all the board query promises for that board.
+TEST_F(Device, AnyNonZeroBoardAnswerMeansNoBootLoader)
+{
+	cmdline(example_cmdline);
+	for (const char *answer : {"-1", "2", "0x40000000"}) {
+		factory(std::string("board_answer=") + answer + "\n");
+		char text[64] = "untouched";
+		ASSERT_EQ(version_get_boot_str(text, sizeof(text)), 0) << answer;
+		EXPECT_STREQ(text, "--") << answer;
+		ASSERT_EQ(version_get_raw_boot_str(text, sizeof(text)), 0) << answer;
+		EXPECT_STREQ(text, "--") << answer;
+	}
+	EXPECT_EQ(device_root_opens("/proc/cmdline"), 0u);
+	factory("board_answer=0\n");
+	char text[64];
+	ASSERT_EQ(version_get_raw_boot_str(text, sizeof(text)), 0);
+	EXPECT_STREQ(text, example_raw);
 }
 
 TEST_F(Device, BoardWithoutBootLoaderAndShortBuffers)
@@ -150,7 +227,11 @@ INSTANTIATE_TEST_SUITE_P(
 		raw_failure{"MarkerInOtherCase", "u-boot:1.4.2 a 31/01/2020 b 10:15:00)", "no version string found in the file /proc/cmdline"},
 		raw_failure{"MarkerWithoutColon", "U-Boot 1.4.2 a 31/01/2020 b 10:15:00)", "no version string found in the file /proc/cmdline"},
 		raw_failure{"NoClosingParenthesis", "U-Boot:1.4.2 a 31/01/2020 b 10:15:00", "parsing boot version failed"},
-		raw_failure{"ClosingParenthesisBeyondTheRead", std::string(4000, 'x') + " U-Boot:1.4.2 a 31/01/2020 b " + std::string(100, 't') + ")", "parsing boot version failed"}),
+		raw_failure{"ClosingParenthesisBeyondTheRead", std::string(4000, 'x') + " U-Boot:1.4.2 a 31/01/2020 b " + std::string(100, 't') + ")", "parsing boot version failed"},
+		raw_failure{"ParenthesisJustBeyondTheRead", ending_at(cmdline_read + 1, short_marker), "parsing boot version failed"},
+		raw_failure{"MarkerAtTheLastBytesRead", ending_at(cmdline_read, "U-Boot:") + "1 a 01/01/2001 b t)", "parsing boot version failed"},
+		raw_failure{"MarkerJustBeyondTheRead", ending_at(cmdline_read + 1, "U-Boot:") + "1 a 01/01/2001 b t)", "no version string found in the file /proc/cmdline"},
+		raw_failure{"OneByte", "U", "no version string found in the file /proc/cmdline"}),
 	case_name());
 
 TEST_F(Device, MarkerBeyondTheFirst4096BytesIsNotFound)

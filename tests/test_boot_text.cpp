@@ -177,6 +177,38 @@ TEST_F(Device, StringizeBootUnterminatedRecordStopsAtItsFields)
 					     std::string(31, 'q') + ")");
 }
 
+// One field at a time lacks its terminator: that one is cut to its field,
+// the others print as they are.
+struct unterminated_boot {
+	const char *name;
+	char *(*field)(version_boot &);
+	size_t size;
+	std::string expected;
+};
+
+class StringizeBootUnterminated : public Device, public ::testing::WithParamInterface<unterminated_boot> {};
+
+TEST_P(StringizeBootUnterminated, CutsThatFieldAlone)
+{
+	const unterminated_boot &c = GetParam();
+	version_boot boot = boot_record("1.4.2", "2020-01-31", "10:15:00");
+	memset(c.field(boot), 'q', c.size);
+	char text[256];
+	ASSERT_EQ(version_stringize_boot(text, sizeof(text), &boot), 0);
+	EXPECT_EQ(std::string(text), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+	Table, StringizeBootUnterminated,
+	::testing::Values(
+		unterminated_boot{"Version", [](version_boot &b) { return b.version; }, sizeof(version_boot::version),
+				  std::string(127, 'q') + " (2020-01-31 10:15:00)"},
+		unterminated_boot{"Date", [](version_boot &b) { return b.date; }, sizeof(version_boot::date),
+				  "1.4.2 (" + std::string(31, 'q') + " 10:15:00)"},
+		unterminated_boot{"Time", [](version_boot &b) { return b.time; }, sizeof(version_boot::time),
+				  "1.4.2 (2020-01-31 " + std::string(31, 'q') + ")"}),
+	case_name());
+
 TEST_F(Device, StringizeBootNullPointersAndEmptyBuffer)
 {
 	const version_boot boot{};

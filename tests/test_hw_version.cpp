@@ -1,6 +1,8 @@
 // The hardware version from the factory settings, and its 16-byte field.
 #include <byteswap.h>
 
+#include <vector>
+
 #include "harness.h"
 
 using harness::record;
@@ -19,14 +21,15 @@ struct hw_case {
 
 class HwVersion : public Device, public ::testing::WithParamInterface<hw_case> {};
 
+// A buffer of exactly len bytes on the heap: a write at or past len is an
+// overrun that AddressSanitizer and valgrind see.
 TEST_P(HwVersion, CopiesTheTextCutToTheBuffer)
 {
 	const hw_case &c = GetParam();
 	factory(c.factory);
-	char text[64];
-	memset(text, 'z', sizeof(text));
-	ASSERT_EQ(version_get_hw_str(text, c.len), 0);
-	EXPECT_EQ(text, c.expected);
+	std::vector<char> text(c.len, 'z');
+	ASSERT_EQ(version_get_hw_str(text.data(), text.size()), 0);
+	EXPECT_EQ(std::string(text.data()), c.expected);
 	EXPECT_EQ(records(), Strings{});
 }
 
@@ -36,6 +39,11 @@ INSTANTIATE_TEST_SUITE_P(
 		hw_case{"Text", "hw_version=HW-3.1\n", 64, "HW-3.1"},
 		hw_case{"NativeFormatGiven", "format=132\nhw_version=HW-3.1\nserial=7\n", 64, "HW-3.1"},
 		hw_case{"CutToLenMinusOne", "hw_version=ABCDEFGHIJKLMNOPQRST\n", 8, "ABCDEFG"},
+		hw_case{"TextOfLenMinusOneFitsExactly", "hw_version=QEV2-B3\n", 8, "QEV2-B3"},
+		hw_case{"TextOfLenLosesItsLast", "hw_version=QEV2-B3\n", 7, "QEV2-B"},
+		hw_case{"AnyNonZeroBoardAnswerIsTheBoardWithout", "board_answer=-1\nhw_version=HW-3.1\n", 8, "--"},
+		hw_case{"BoardAnswerTwo", "board_answer=2\nhw_version=HW-3.1\n", 8, "--"},
+		hw_case{"BoardAnswerZeroHasAVersion", "board_type=vqev\nboard_answer=0\nhw_version=HW-3.1\n", 8, "HW-3.1"},
 		hw_case{"EmptyText", "hw_version=\n", 64, ""},
 		hw_case{"UnterminatedTextStopsAtTheRecord", "hw_version=" + std::string(22, 'h') + "\n", 64, std::string(22, 'h')},
 		hw_case{"UnterminatedTextCut", "hw_version=" + std::string(22, 'h') + "\n", 10, std::string(9, 'h')},

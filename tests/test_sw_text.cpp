@@ -54,6 +54,51 @@ TEST_F(Device, StringizeTextMinorAsStored)
 	EXPECT_EQ(stringized(info, 0), "1.2.3rc1 build 45[a1b2c3] (2020-01-31 12:00:00)");
 }
 
+// One field at a time lacks its terminator: that one is cut to its field,
+// the others print as they are; any non-zero flag makes the minor text.
+struct unterminated_sw {
+	const char *name;
+	int32_t minor_is_str;
+	char *(*field)(version_info &);
+	size_t size;
+	std::string expected;
+};
+
+class StringizeSwUnterminated : public Device, public ::testing::WithParamInterface<unterminated_sw> {};
+
+TEST_P(StringizeSwUnterminated, CutsThatFieldAlone)
+{
+	const unterminated_sw &c = GetParam();
+	version_info info = example_record();
+	memset(info.minor_str, 'x', sizeof(info.minor_str));
+	if (c.minor_is_str == 0)
+		info.minor = 3;
+	else
+		strcpy(info.minor_str, "3rc1");
+	info.minor_is_str = c.minor_is_str;
+	if (c.field)
+		memset(c.field(info), 'x', c.size);
+	EXPECT_EQ(stringized(info, 0), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+	Table, StringizeSwUnterminated,
+	::testing::Values(
+		unterminated_sw{"NumericMinorNeedsNoTerminator", 0, nullptr, 0, example_full},
+		unterminated_sw{"TextMinorUnderFlagTwo", 2, nullptr, 0, "1.2.3rc1 build 45[a1b2c3] (2020-01-31 12:00:00)"},
+		unterminated_sw{"TextMinorUnderFlagMinusOne", -1, nullptr, 0, "1.2.3rc1 build 45[a1b2c3] (2020-01-31 12:00:00)"},
+		unterminated_sw{"Minor", 1, [](version_info &i) { return i.minor_str; }, sizeof(version_info::minor_str),
+				"1.2." + std::string(63, 'x') + " build 45[a1b2c3] (2020-01-31 12:00:00)"},
+		unterminated_sw{"MinorUnderFlagMinusOne", -1, [](version_info &i) { return i.minor_str; }, sizeof(version_info::minor_str),
+				"1.2." + std::string(63, 'x') + " build 45[a1b2c3] (2020-01-31 12:00:00)"},
+		unterminated_sw{"Revision", 1, [](version_info &i) { return i.revision; }, sizeof(version_info::revision),
+				"1.2.3rc1 build 45[" + std::string(15, 'x') + "] (2020-01-31 12:00:00)"},
+		unterminated_sw{"Date", 1, [](version_info &i) { return i.date; }, sizeof(version_info::date),
+				"1.2.3rc1 build 45[a1b2c3] (" + std::string(31, 'x') + " 12:00:00)"},
+		unterminated_sw{"Time", 1, [](version_info &i) { return i.time; }, sizeof(version_info::time),
+				"1.2.3rc1 build 45[a1b2c3] (2020-01-31 " + std::string(31, 'x') + ")"}),
+	case_name());
+
 TEST_F(Device, StringizeUnterminatedFieldsStopAtTheirField)
 {
 	version_info info;

@@ -87,6 +87,48 @@ TEST_F(VersionFile, LongBranchFieldIsCutAndTheRestIsTheBuild)
 	EXPECT_STREQ(info.revision, "3fa2c91");
 }
 
+// The text fields at their widths: what fits is kept whole, with every
+// other field intact; a revision or time one longer spills into the next
+// field and the date then does not convert.
+struct width_case {
+	const char *name;
+	std::string revision, time, date;
+	std::string loaded_revision, loaded_time; // the date loads as 2019-06-21
+};
+
+class FieldWidths : public Device, public ::testing::WithParamInterface<width_case> {};
+
+TEST_P(FieldWidths, FieldsThatFitLoadWholeBesideTheOthers)
+{
+	const width_case &c = GetParam();
+	version_file("4.2.7 1534 " + c.revision + " " + c.time + " " + c.date + "\n");
+	version_info info{};
+	ASSERT_EQ(version_get(&info), 0);
+	EXPECT_EQ(info.hw, 4);
+	EXPECT_EQ(info.build, 1534);
+	EXPECT_EQ(info.minor_is_str, 0);
+	EXPECT_EQ(info.minor, 7);
+	EXPECT_EQ(std::string(info.revision), c.loaded_revision);
+	EXPECT_EQ(std::string(info.time), c.loaded_time);
+	EXPECT_STREQ(info.date, "2019-06-21");
+	char text[64];
+	ASSERT_EQ(version_get_revision_str(text, sizeof(text)), 0);
+	EXPECT_EQ(std::string(text), c.loaded_revision);
+	ASSERT_EQ(version_get_time(text, sizeof(text)), 0);
+	EXPECT_EQ(std::string(text), c.loaded_time);
+}
+
+const std::string date_of_31 = "21/06/2019" + std::string(21, 'd');
+INSTANTIATE_TEST_SUITE_P(
+	Table, FieldWidths,
+	::testing::Values(
+		width_case{"RevisionOfItsWidth", std::string(15, 'a'), "14:05:09", "21/06/2019", std::string(15, 'a'), "14:05:09"},
+		width_case{"TimeOfItsWidth", "3fa2c91", std::string(31, 't'), "21/06/2019", "3fa2c91", std::string(31, 't')},
+		width_case{"DateOfItsWidth", "3fa2c91", "14:05:09", date_of_31, "3fa2c91", "14:05:09"},
+		width_case{"DateOneLongerIsReadToItsWidth", "3fa2c91", "14:05:09", date_of_31 + "d", "3fa2c91", "14:05:09"},
+		width_case{"DateFarLonger", "3fa2c91", "14:05:09", date_of_31 + std::string(100, 'd'), "3fa2c91", "14:05:09"}),
+	case_name());
+
 struct bad_file {
 	const char *name;
 	const char *content; // nullptr: no file at all
@@ -116,7 +158,11 @@ INSTANTIATE_TEST_SUITE_P(
 			  bad_file{"BranchNotNumeric", "x.y.z 1534 3fa2c91 14:05:09 21/06/2019", false},
 			  bad_file{"DateAlreadyIso", "4.2.7 1534 3fa2c91 14:05:09 2019-06-21", true},
 			  bad_file{"FourFieldsEndingInTheDate", "4.2.7 1534 3fa2c91 21/06/2019", true},
-			  bad_file{"NoDate", "4.2.7 1534 3fa2c91 14:05:09", true}),
+			  bad_file{"NoDate", "4.2.7 1534 3fa2c91 14:05:09", true},
+			  bad_file{"RevisionOneLonger", "4.2.7 1534 0123456789abcdef 14:05:09 21/06/2019", true},
+			  bad_file{"RevisionFarLonger", "4.2.7 1534 0123456789abcdef0123456789 14:05:09 21/06/2019", true},
+			  bad_file{"TimeOneLonger", "4.2.7 1534 3fa2c91 14:05:09000000000000000000000009 21/06/2019", true},
+			  bad_file{"TimeFarLonger", "4.2.7 1534 3fa2c91 14:05:09.000000000000000000000000000000000000009 21/06/2019", true}),
 	case_name());
 
 TEST_F(VersionFile, EveryFormatCompositionThatFailsFailsTheLoadSilently)
@@ -232,7 +278,10 @@ INSTANTIATE_TEST_SUITE_P(
 			  branch_case{"LongMinorKeepsSixtyThree", "1.2." + std::string(70, 'x'), 1, 2, 1,
 				      0, std::string(63, 'x')},
 			  branch_case{"MinorBeyondIntSaturates", "1.2.99999999999999999999", 1, 2, 0,
-				      INT_MAX, ""}),
+				      INT_MAX, ""},
+			  branch_case{"MinorJustBelowTheTop", "1.2.2147483646", 1, 2, 0, INT_MAX - 1, ""},
+			  branch_case{"MinorAtTheTop", "1.2.2147483647", 1, 2, 0, INT_MAX, ""},
+			  branch_case{"MinorOneAboveTheTop", "1.2.2147483648", 1, 2, 0, INT_MAX, ""}),
 	case_name());
 
 // ---- numbers beyond int --------------------------------------------------
@@ -303,6 +352,20 @@ INSTANTIATE_TEST_SUITE_P(
 			  saturation_case{"FarBelowTheBottom", "-99999999999", INT32_MIN},
 			  saturation_case{"LeadingZerosDoNotCount", std::string(40, '0') + "1534", 1534}),
 	case_name());
+
+// A caller's record that held a text minor: a numeric one clears the flag.
+TEST_F(Device, BranchOnAReusedRecordSetsTheFlagAnew)
+{
+	version_info info{};
+	ASSERT_EQ(version_get_branch("4.2.7b", &info), 0);
+	ASSERT_EQ(info.minor_is_str, 1);
+	ASSERT_EQ(version_get_branch("4.2.8", &info), 0);
+	EXPECT_EQ(info.minor_is_str, 0);
+	EXPECT_EQ(info.minor, 8);
+	info.minor_is_str = 5;
+	ASSERT_EQ(version_get_branch("4.2.9", &info), 0);
+	EXPECT_EQ(info.minor_is_str, 0);
+}
 
 TEST_F(Device, BranchWritesOnlyTheVersionNumber)
 {

@@ -40,6 +40,9 @@ typedef struct version_boot {
 
 /* Size of the hardware-version field of version_set_hw_str(). */
 #define VERSION_HW_FIELD_SIZE 16
+/* A buffer that always holds a raw boot-loader text: what follows the
+ * marker in the 4096 bytes of /proc/cmdline read, and the terminator. */
+#define VERSION_BOOT_RAW_SIZE 4097
 
 /* Software version record and version file. /etc/version is read by the
  * first call that needs it and succeeds, then cached for the process. */
@@ -57,8 +60,11 @@ int version_get_revision(void);
 /* Clears the record, then parses; on failure it holds what was read. */
 int version_parse_sw_str(const char *sw_str, version_info *version_info);
 /* Any non-zero without_revision leaves out "[revision]". A text that does
- * not fit gives -1 or, with some helper libraries, 0; either way it is cut
- * and terminated within len. len 0: -1, nothing written. */
+ * not fit is what the device's helper library makes of it: 0 and the text
+ * cut, where the helper cuts; -1 where it fails, the buffer then holding the
+ * text cut, the empty text (a helper that writes nothing) or what the helper
+ * wrote, ended at len - 1. Either way nothing is written past len and the
+ * buffer is terminated. len 0: -1, nothing written. */
 int version_stringize_sw(char *sw_str, size_t len, const version_info *version_info,
 			 int without_revision);
 /* The installed software's full text. */
@@ -89,8 +95,14 @@ int version_stringize_boot(char *boot_str, size_t len, const version_boot *versi
  * blank included; "--" where the board has no boot loader. */
 int version_get_raw_boot_str(char *boot_version_str, size_t len);
 /* The display form, its date year-month-day; "--" where the board has no
- * boot loader. When the raw text does not parse: -1, and the buffer holds
- * the raw text. A display text that does not fit is cut and still 0. */
+ * boot loader. The raw text is fetched into the buffer first and parsed
+ * there: a buffer that fits the display form but not the raw text gives the
+ * raw text cut, parsed, so 0 with a shortened time, or -1. A buffer of
+ * VERSION_BOOT_RAW_SIZE bytes always suffices. When the raw text does not
+ * parse: -1, and the buffer holds the raw text. A display text that does
+ * not fit is still 0, the buffer terminated within len and holding what the
+ * helper library made of it: the text cut, the raw text (a helper that
+ * writes nothing) or what the helper wrote, ended at len - 1. */
 int version_get_boot_str(char *boot_version_str, size_t len);
 
 /* Hardware version; "--" where the board has none. */

@@ -17,6 +17,10 @@
 #ifndef LIBVERSION_HPP
 #define LIBVERSION_HPP
 
+#if __cplusplus < 201703L
+#error "libversion.hpp needs C++17 or later (std::optional, std::string_view); from C or older C++, use libversion.h"
+#else
+
 #include <cstring>
 #include <optional>
 #include <string>
@@ -85,7 +89,7 @@ inline std::optional<std::string> c_text(std::string_view text)
 // Display texts fit 256 bytes (a version of 127 characters, date and time
 // of 31); a raw boot text may be as long as the 4096 bytes read.
 constexpr std::size_t text_size = 256;
-constexpr std::size_t raw_boot_size = 4097;
+constexpr std::size_t raw_boot_size = VERSION_BOOT_RAW_SIZE;
 
 } // namespace detail
 
@@ -129,10 +133,12 @@ inline std::optional<std::string> time_text()
 	return detail::text<detail::text_size>(version_get_time, nullptr, false);
 }
 
-// The boot loader's display text, its date year-month-day.
+// The boot loader's display text, its date year-month-day. The library
+// puts the raw text into the buffer before it makes the display text there:
+// the buffer takes the raw text's size.
 inline std::optional<std::string> boot_text(status *why = nullptr)
 {
-	return detail::text<detail::text_size>(version_get_boot_str, why, true);
+	return detail::text<detail::raw_boot_size>(version_get_boot_str, why, true);
 }
 
 // What follows "U-Boot:" on the kernel command line through the first ')',
@@ -204,4 +210,5 @@ inline bool operator>=(const version_info &a, const version_info &b) { return li
 #endif
 #undef LIBVERSION_THREE_WAY
 
+#endif // the language
 #endif

@@ -26,6 +26,10 @@
 #ifndef LIBVERSION_COMPARE_H
 #define LIBVERSION_COMPARE_H
 
+#if !defined(__cplusplus) && (!defined(__STDC_VERSION__) || __STDC_VERSION__ < 199901L)
+#error "libversion_compare.h needs C99 or later (static inline functions); libversion.h alone works with C89"
+#else
+
 #include <string.h>
 
 #include "libversion.h"
@@ -75,8 +79,10 @@ static inline int version_compare_natural(const char *a, const char *b)
 			b += nb;
 			continue;
 		}
+		/* Bytes compare unsigned, as memcmp compares them: no casts,
+		 * so that C++ callers build warning-free under -Wold-style-cast. */
 		if (*a != *b)
-			return (unsigned char)*a < (unsigned char)*b ? -1 : 1;
+			return memcmp(a, b, 1) < 0 ? -1 : 1;
 		a++;
 		b++;
 	}
@@ -92,10 +98,12 @@ static inline const char *version_minor_text_(const version_info *v, char (*text
 	} else {
 		/* A decimal int32_t: at most 11 characters. */
 		char digits[12];
-		unsigned long magnitude = v->minor < 0 ? 0UL - (unsigned long)v->minor : (unsigned long)v->minor;
+		unsigned long magnitude = v->minor; /* modulo 2^N: 0 - it is |minor| */
 		size_t n = 0, i = 0;
+		if (v->minor < 0)
+			magnitude = 0UL - magnitude;
 		do {
-			digits[n++] = (char)('0' + magnitude % 10);
+			digits[n++] = "0123456789"[magnitude % 10];
 			magnitude /= 10;
 		} while (magnitude);
 		if (v->minor < 0)
@@ -135,4 +143,5 @@ static inline int version_compare_sw(const version_info *a, const version_info *
 }
 #endif
 
+#endif /* the language */
 #endif

@@ -78,6 +78,18 @@ TEST_F(Cpp, RawBootTextIsNeverCut)
 	EXPECT_EQ(libversion::raw_boot_text(), " " + version + " a 02/07/2019 b 11:42:17)");
 }
 
+// The library makes the display text in the buffer that took the raw text:
+// a long word between the version and the date makes a short display text.
+TEST_F(Cpp, BootTextOfALongRawText)
+{
+	cmdline("U-Boot:1.4.2 " + std::string(300, 'a') + " 31/01/2020 b 10:15:00)");
+	factory("hw_version=QEV2-B3\n");
+	char text[VERSION_BOOT_RAW_SIZE];
+	ASSERT_EQ(version_get_boot_str(text, sizeof(text)), 0);
+	EXPECT_STREQ(text, "1.4.2 (2020-01-31 10:15:00)");
+	EXPECT_EQ(libversion::boot_text(), "1.4.2 (2020-01-31 10:15:00)");
+}
+
 TEST_F(Cpp, ParseSoftwareAndBoot)
 {
 	const std::optional<version_info> sw =

@@ -1,0 +1,58 @@
+# The public headers under the languages their callers use:
+#   - libversion.h as C89, and libversion_compare.h there with one #error
+#     that says what it needs;
+#   - libversion.hpp under C++14 with one #error;
+#   - both in C++20 without a warning under -Wold-style-cast,
+#     -Wuseless-cast (gcc) and -Wzero-as-null-pointer-constant, with -I, by
+#     the build's C++ compiler and by clang++ where there is one.
+# cmake -DCC=... -DCXX=... -DCLANGXX=... -DINCLUDE=... -DSOURCES=... -P header_check.cmake
+
+set(failures "")
+macro(fail message)
+	string(APPEND failures "  ${message}\n")
+endmacro()
+
+# compile RESULT OUTPUT COMPILER ARGS...: a syntax check.
+function(compile result output compiler)
+	execute_process(COMMAND ${compiler} -fsyntax-only -I${INCLUDE} ${ARGN}
+		RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+	set(${result} ${rc} PARENT_SCOPE)
+	set(${output} "${out}" PARENT_SCOPE)
+endfunction()
+
+# one_error WHAT RC OUTPUT TEXT: the compiler failed with one error, saying
+# TEXT.
+function(one_error what rc output text)
+	string(REGEX MATCHALL "error:" errors "${output}")
+	list(LENGTH errors count)
+	if(rc EQUAL 0 OR NOT count EQUAL 1 OR NOT output MATCHES "${text}")
+		fail("${what}: expected one error that says '${text}', got:\n${output}")
+		set(failures "${failures}" PARENT_SCOPE)
+	endif()
+endfunction()
+
+compile(rc out ${CC} -std=c89 -pedantic-errors -Werror -x c ${SOURCES}/c89.c)
+if(NOT rc EQUAL 0)
+	fail("libversion.h as C89:\n${out}")
+endif()
+compile(rc out ${CC} -std=c89 -pedantic-errors -DWITH_COMPARE -x c ${SOURCES}/c89.c)
+one_error("libversion_compare.h as C89" "${rc}" "${out}" "needs C99 or later")
+compile(rc out ${CXX} -std=c++14 -x c++ ${SOURCES}/cxx14.cpp)
+one_error("libversion.hpp as C++14" "${rc}" "${out}" "needs C[+][+]17 or later")
+
+set(strict -std=c++20 -Wall -Wextra -Werror -Wold-style-cast -Wzero-as-null-pointer-constant -x c++ ${SOURCES}/strict.cpp)
+compile(rc out ${CXX} -Wuseless-cast ${strict})
+if(NOT rc EQUAL 0)
+	fail("${CXX}, strict warnings:\n${out}")
+endif()
+if(CLANGXX)
+	compile(rc out ${CLANGXX} ${strict})
+	if(NOT rc EQUAL 0)
+		fail("${CLANGXX}, strict warnings:\n${out}")
+	endif()
+endif()
+
+if(failures)
+	message(FATAL_ERROR "the public headers:\n${failures}")
+endif()
+message(STATUS "the public headers: C89, C++14 and strict C++20 as expected")

@@ -1,0 +1,2 @@
+// libversion.hpp under C++14: one clear #error.
+#include <libversion.hpp>

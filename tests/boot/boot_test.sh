@@ -106,11 +106,15 @@ fi
 
 rootfs=$tmp/rootfs
 DESTDIR=$rootfs cmake --install "$build" --prefix /usr --component runtime --strip >/dev/null
+runtime=$(cd "$rootfs" && find . -type f | sort | tr '\n' ' ')
+[ "$runtime" = "./usr/bin/version-info ./usr/lib/libversion.so " ] ||
+	fail "the runtime component is [$runtime], expected the library and the tool alone"
 DESTDIR=$rootfs cmake --install "$build" --prefix /usr --component standins --strip >/dev/null
 # The C client is built as a device program would be: against the
 # development files staged under a sysroot.
 devroot=$tmp/devroot
 DESTDIR=$devroot cmake --install "$build" --prefix /usr --component development >/dev/null
+! grep -rqF "$devroot" "$devroot" || fail "the development files name the staging root: $(grep -rlF "$devroot" "$devroot")"
 # shellcheck disable=SC2046 # pkg-config's flags are words
 mips-linux-gnu-gcc -std=c99 -Os -Wall -Werror "$source_dir/tests/system/client.c" \
 	$(PKG_CONFIG_SYSROOT_DIR=$devroot PKG_CONFIG_LIBDIR=$devroot/usr/lib/pkgconfig \

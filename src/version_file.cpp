@@ -79,9 +79,13 @@ extern "C" int version_get_branch(const char *branch, version_info *version_info
 	return 0;
 }
 
+// The reads' results are not tested (see read_version_fields): said so
+// where the C library asks for them to be.
+static inline void not_tested(int) {}
+
 // The build number as the device stores it (see saturate_like_device),
 // read once more from the stream between build_at, where its scan began,
-// and where it ended.
+// and where it ended. A stream that cannot tell or seek keeps the scan.
 static void saturate_build_like_device(FILE *file, long build_at)
 {
 	const long end = ftell(file);
@@ -105,23 +109,27 @@ static int read_version_fields(FILE *file)
 
 	if (_lh_snprintf(fmt, sizeof(fmt), "%%%lus", static_cast<unsigned long>(sizeof(branch) - 1)))
 		return -1;
-	(void)fscanf(file, fmt, branch);
+	not_tested(fscanf(file, fmt, branch));
 	if (version_get_branch(branch, &version) != 0)
 		return -1;
 
 	if (_lh_snprintf(fmt, sizeof(fmt), "%%%lus",
 			 static_cast<unsigned long>(sizeof(version.revision) - 1)))
 		return -1;
-	const long build_at = long_wider_than_int ? ftell(file) : -1;
-	if (fscanf(file, "%d", &version.build) == 1 && build_at >= 0)
-		saturate_build_like_device(file, build_at);
-	(void)fscanf(file, fmt, version.revision);
+	if constexpr (long_wider_than_int) {
+		const long build_at = ftell(file);
+		if (fscanf(file, "%d", &version.build) == 1)
+			saturate_build_like_device(file, build_at);
+	} else {
+		not_tested(fscanf(file, "%d", &version.build));
+	}
+	not_tested(fscanf(file, fmt, version.revision));
 
 	if (_lh_snprintf(fmt, sizeof(fmt), "%%%lus %%%lus",
 			 static_cast<unsigned long>(sizeof(version.time) - 1),
 			 static_cast<unsigned long>(sizeof(version.date) - 1)))
 		return -1;
-	(void)fscanf(file, fmt, version.time, version.date);
+	not_tested(fscanf(file, fmt, version.time, version.date));
 	return 0;
 }
 

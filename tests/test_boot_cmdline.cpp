@@ -68,6 +68,24 @@ INSTANTIATE_TEST_SUITE_P(
 		cmdline_case{"TextThatBeginsWithTheMarkerOfNoVersion", "U-Boot:--x a 31/01/2020 b 10:15:00)", "--x a 31/01/2020 b 10:15:00)", "--x (2020-01-31 10:15:00)"}),
 	case_name());
 
+// The read buffer holds what was read and nothing more: a short command
+// line after a long one, in the same stack, must not find the long one's
+// marker. The file is cut between the calls with one system call, so that
+// nothing else runs in between to overwrite what the first call left.
+TEST_F(Device, ShortCmdlineAfterALongOneIsReadAlone)
+{
+	cmdline("c" + std::string(200, 'x') + " U-Boot:1 a 01/01/2001 b t)");
+	const std::string path = std::string(getenv("VERSION_DEVICE_ROOT")) + "/proc/cmdline";
+	char text[64];
+	const int long_one = version_get_raw_boot_str(text, sizeof(text));
+	const int cut = truncate(path.c_str(), 1);
+	const int short_one = version_get_raw_boot_str(text, sizeof(text));
+	ASSERT_EQ(cut, 0);
+	EXPECT_EQ(long_one, 0);
+	EXPECT_EQ(short_one, -1);
+	EXPECT_STREQ(text, "");
+}
+
 // A daemon that closed its standard input gets descriptor 0 from open.
 TEST_F(Device, CmdlineOpenedAsDescriptorZero)
 {

@@ -22,12 +22,18 @@ version_info example_record()
 constexpr char example_full[] = "1.2.3 build 45[a1b2c3] (2020-01-31 12:00:00)";
 constexpr char example_short[] = "1.2.3 build 45 (2020-01-31 12:00:00)";
 
+// A print that succeeds leaves every byte behind its terminator as it was.
 std::string stringized(const version_info &info, int without_revision, int *rc = nullptr)
 {
 	char text[256];
+	memset(text, 'z', sizeof(text));
 	const int result = version_stringize_sw(text, sizeof(text), &info, without_revision);
 	if (rc)
 		*rc = result;
+	const size_t end = strnlen(text, sizeof(text));
+	if (result == 0 && end + 1 < sizeof(text)) {
+		EXPECT_EQ(std::string(text + end + 1, sizeof(text) - end - 1), std::string(sizeof(text) - end - 1, 'z'));
+	}
 	return text;
 }
 
@@ -62,6 +68,7 @@ struct unterminated_sw {
 	char *(*field)(version_info &);
 	size_t size;
 	std::string expected;
+	char fill = 'x';
 };
 
 class StringizeSwUnterminated : public Device, public ::testing::WithParamInterface<unterminated_sw> {};
@@ -77,7 +84,7 @@ TEST_P(StringizeSwUnterminated, CutsThatFieldAlone)
 		strcpy(info.minor_str, "3rc1");
 	info.minor_is_str = c.minor_is_str;
 	if (c.field)
-		memset(c.field(info), 'x', c.size);
+		memset(c.field(info), c.fill, c.size);
 	EXPECT_EQ(stringized(info, 0), c.expected);
 }
 
@@ -96,7 +103,9 @@ INSTANTIATE_TEST_SUITE_P(
 		unterminated_sw{"Date", 1, [](version_info &i) { return i.date; }, sizeof(version_info::date),
 				"1.2.3rc1 build 45[a1b2c3] (" + std::string(31, 'x') + " 12:00:00)"},
 		unterminated_sw{"Time", 1, [](version_info &i) { return i.time; }, sizeof(version_info::time),
-				"1.2.3rc1 build 45[a1b2c3] (2020-01-31 " + std::string(31, 'x') + ")"}),
+				"1.2.3rc1 build 45[a1b2c3] (2020-01-31 " + std::string(31, 'x') + ")"},
+		unterminated_sw{"RevisionOfControlBytes", 1, [](version_info &i) { return i.revision; }, sizeof(version_info::revision),
+				"1.2.3rc1 build 45[" + std::string(15, '\1') + "] (2020-01-31 12:00:00)", '\1'}),
 	case_name());
 
 TEST_F(Device, StringizeUnterminatedFieldsStopAtTheirField)

@@ -77,6 +77,17 @@ TEST_F(VersionFile, BuildThatIsNoNumberLeavesZeroAndShiftsTheRest)
 	EXPECT_STREQ(info.date, "2019-06-21");
 }
 
+// The next field starts right behind the build number's digits.
+TEST_F(VersionFile, BuildFollowedByLettersLeavesThemToTheRevision)
+{
+	version_file("4.2.7 1534abc 14:05:09 21/06/2019");
+	version_info info{};
+	ASSERT_EQ(version_get(&info), 0);
+	EXPECT_EQ(info.build, 1534);
+	EXPECT_STREQ(info.revision, "abc");
+	EXPECT_STREQ(info.time, "14:05:09");
+}
+
 TEST_F(VersionFile, LongBranchFieldIsCutAndTheRestIsTheBuild)
 {
 	version_file("4.2." + std::string(27, 'a') + "42 3fa2c91 14:05:09 21/06/2019");
@@ -342,11 +353,13 @@ TEST_F(Device, SaturationFindsTheBuildBehindALongMinor)
 
 INSTANTIATE_TEST_SUITE_P(
 	Table, Saturation,
-	::testing::Values(saturation_case{"TopStaysAsItIs", "2147483647", INT32_MAX},
+	::testing::Values(saturation_case{"JustBelowTheTop", "2147483646", INT32_MAX - 1},
+			  saturation_case{"TopStaysAsItIs", "2147483647", INT32_MAX},
 			  saturation_case{"OneAboveTheTop", "2147483648", INT32_MAX},
 			  saturation_case{"FarAboveTheTop", "99999999999", INT32_MAX},
 			  saturation_case{"BeyondSixtyFourBits", "999999999999999999999999", INT32_MAX},
 			  saturation_case{"WithAPlusSign", "+4294967296", INT32_MAX},
+			  saturation_case{"JustAboveTheBottom", "-2147483647", INT32_MIN + 1},
 			  saturation_case{"BottomStaysAsItIs", "-2147483648", INT32_MIN},
 			  saturation_case{"OneBelowTheBottom", "-2147483649", INT32_MIN},
 			  saturation_case{"FarBelowTheBottom", "-99999999999", INT32_MIN},

@@ -66,27 +66,32 @@ TEST_F(VersionFile, OneDigitDayAndMonthAreWidened)
 	EXPECT_STREQ(info.date, "2021-03-05");
 }
 
-TEST_F(VersionFile, BuildThatIsNoNumberLeavesZeroAndShiftsTheRest)
+// The build is read as a number, and the revision starts where it ends.
+struct build_case {
+	const char *name;
+	const char *line;
+	int32_t build;
+	const char *revision;
+};
+
+class BuildField : public Device, public ::testing::WithParamInterface<build_case> {};
+
+TEST_P(BuildField, RevisionStartsWhereTheNumberEnds)
 {
-	version_file("4.2.7 abc123 14:05:09 21/06/2019");
+	version_file(GetParam().line);
 	version_info info{};
 	ASSERT_EQ(version_get(&info), 0);
-	EXPECT_EQ(info.build, 0);
-	EXPECT_STREQ(info.revision, "abc123");
+	EXPECT_EQ(info.build, GetParam().build);
+	EXPECT_STREQ(info.revision, GetParam().revision);
 	EXPECT_STREQ(info.time, "14:05:09");
 	EXPECT_STREQ(info.date, "2019-06-21");
 }
 
-// The next field starts right behind the build number's digits.
-TEST_F(VersionFile, BuildFollowedByLettersLeavesThemToTheRevision)
-{
-	version_file("4.2.7 1534abc 14:05:09 21/06/2019");
-	version_info info{};
-	ASSERT_EQ(version_get(&info), 0);
-	EXPECT_EQ(info.build, 1534);
-	EXPECT_STREQ(info.revision, "abc");
-	EXPECT_STREQ(info.time, "14:05:09");
-}
+INSTANTIATE_TEST_SUITE_P(
+	Table, BuildField,
+	::testing::Values(build_case{"NoNumberLeavesZeroAndShiftsTheRest", "4.2.7 abc123 14:05:09 21/06/2019", 0, "abc123"},
+			  build_case{"LettersBehindTheDigitsGoToTheRevision", "4.2.7 1534abc 14:05:09 21/06/2019", 1534, "abc"}),
+	case_name());
 
 TEST_F(VersionFile, LongBranchFieldIsCutAndTheRestIsTheBuild)
 {

@@ -64,7 +64,7 @@ if [ ! -f "$kernel/vmlinux" ]; then
 	src=$work/linux-source-6.1
 	kmake "$src" "$work/out" tinyconfig >/dev/null
 	"$src/scripts/kconfig/merge_config.sh" -m -O "$work/out" "$work/out/.config" "$here/kernel.config" >/dev/null 2>&1
-	kmake "$src" "$work/out" olddefconfig >/dev/null
+	kmake "$src" "$work/out" olddefconfig >/dev/null 2>&1
 	# Every option asked for must have survived its dependencies.
 	while read -r option; do
 		grep -qxF "$option" "$work/out/.config" || { echo "boot: kernel option lost: $option" >&2; exit 1; }

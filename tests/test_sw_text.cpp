@@ -104,8 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
 				"1.2.3rc1 build 45[a1b2c3] (" + std::string(31, 'x') + " 12:00:00)"},
 		unterminated_sw{"Time", 1, [](version_info &i) { return i.time; }, sizeof(version_info::time),
 				"1.2.3rc1 build 45[a1b2c3] (2020-01-31 " + std::string(31, 'x') + ")"},
-		unterminated_sw{"RevisionOfControlBytes", 1, [](version_info &i) { return i.revision; }, sizeof(version_info::revision),
-				"1.2.3rc1 build 45[" + std::string(15, '\1') + "] (2020-01-31 12:00:00)", '\1'}),
+		unterminated_sw{"RevisionOfControlBytes", 0, [](version_info &i) { return i.revision; }, sizeof(version_info::revision),
+				"1.2.3 build 45[" + std::string(15, '\1') + "] (2020-01-31 12:00:00)", '\1'}),
 	case_name());
 
 TEST_F(Device, StringizeUnterminatedFieldsStopAtTheirField)

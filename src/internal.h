@@ -97,12 +97,9 @@ inline int version_cache_ready()
 	return version_parsed ? 0 : version_file_parse();
 }
 
-// "%d" stores what strtol gives, cut to int: the device's 32-bit long
-// saturates a number beyond the range of int, a 64-bit long wraps once it
-// is cut. Where long is wider than int, the scanned value is set again from
-// the number's digits at text (blanks before it skipped), so that every
-// target stores what the device stores. Returns where the number ends.
-// Inline, so that a device build, where nothing calls them, has none of it.
+// Where long is wider than int, "%d" numbers are checked again (see
+// saturate_like_device); elsewhere nothing calls that code, and a device
+// build has none of it.
 constexpr bool long_wider_than_int = sizeof(long) > sizeof(int32_t);
 
 // A number as "%d" reads it, one character at a time: blanks, a sign, then
@@ -127,6 +124,8 @@ public:
 		magnitude_ = magnitude_ >= beyond ? beyond : magnitude_ * 10 + (c - '0');
 		return true;
 	}
+	// Sets *value to the limit the device's 32-bit strtol gives where the
+	// number is beyond int.
 	void saturate(int32_t *value) const
 	{
 		if (!negative_ && magnitude_ > INT32_MAX)
@@ -141,6 +140,11 @@ private:
 	bool signed_ = false, negative_ = false, in_digits_ = false;
 };
 
+// "%d" stores what strtol gives, cut to int: the device's 32-bit long
+// saturates a number beyond the range of int, a 64-bit long wraps once it
+// is cut. Sets the scanned value again from the number's digits at text
+// (blanks before it skipped), so that every target stores what the device
+// stores. Returns where the number ends.
 inline const char *saturate_like_device(const char *text, int32_t *value)
 {
 	device_int_scan number;
@@ -149,7 +153,6 @@ inline const char *saturate_like_device(const char *text, int32_t *value)
 	number.saturate(value);
 	return text;
 }
-
 
 // Stores the minor as a number when its text is all digits.
 VERSION_HIDDEN void version_apply_minor_rule(version_info *info);

@@ -61,15 +61,6 @@ message too_long(std::string_view what, std::string_view start, size_t length, s
 		       cut ? " characters)" : "", " is longer than ", decimal(static_cast<long long>(width)), " characters"});
 }
 
-message too_long(std::string_view what, const word &w, size_t width)
-{
-	return too_long(what, w.start, w.length, width);
-}
-
-message too_long(std::string_view what, std::string_view s, size_t width)
-{
-	return too_long(what, s, s.size(), width);
-}
 
 bool read_word(FILE *file, word &into)
 {
@@ -87,7 +78,7 @@ message version_record_cause(FILE *file)
 	if (!read_word(file, branch))
 		return "empty, not a version record";
 	if (branch.size() > branch_width)
-		return too_long("the version number", branch, branch_width);
+		return too_long("the version number", branch.start, branch.length, branch_width);
 	version_info info{};
 	if (version_get_branch(branch.c_str(), &info) != 0)
 		return concat({"not a version record (first field ", quoted(branch), ")"});
@@ -98,15 +89,15 @@ message version_record_cause(FILE *file)
 	if (!read_word(file, revision))
 		return "the revision is missing";
 	if (revision.size() > revision_width)
-		return too_long("the revision", revision, revision_width);
+		return too_long("the revision", revision.start, revision.length, revision_width);
 	if (!read_word(file, time))
 		return "the build time is missing";
 	if (time.size() > time_width)
-		return too_long("the build time", time, time_width);
+		return too_long("the build time", time.start, time.length, time_width);
 	if (!read_word(file, date))
 		return "the build date is missing";
 	if (date.size() > date_width)
-		return too_long("the build date", date, date_width);
+		return too_long("the build date", date.start, date.length, date_width);
 	if (!is_day_month_year(date.c_str()))
 		return concat({"the build date ", quoted(date), " is not day/month/year"});
 	return "the version record cannot be printed";
@@ -140,14 +131,14 @@ message raw_boot_cause(std::string_view raw)
 	size_t at = 0;
 	const std::string_view version = next_word(raw, at);
 	if (version.size() > boot_version_width)
-		return too_long("the boot-loader version", version, boot_version_width);
+		return too_long("the boot-loader version", version, version.size(), boot_version_width);
 	next_word(raw, at);
 	const std::string_view date = next_word(raw, at);
 	next_word(raw, at);
 	if (date.empty() || at >= raw.size())
 		return concat({"the text behind \"U-Boot:\" is not 'VERSION word DATE word TIME)': ", quoted(raw)});
 	if (date.size() > boot_date_width)
-		return too_long("the boot-loader date", date, boot_date_width);
+		return too_long("the boot-loader date", date, date.size(), boot_date_width);
 	const text<boot_date_width + 1> terminated(date);
 	if (!is_day_month_year(terminated.c_str()))
 		return concat({"the boot-loader date ", quoted(date), " is not day/month/year"});

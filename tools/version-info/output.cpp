@@ -69,8 +69,7 @@ message quoted(std::string_view text)
 text<24> decimal(long long value)
 {
 	text<24> digits;
-	snprintf(digits.buffer(), digits.capacity, "%lld", value);
-	digits.filled();
+	digits.fill([value](char *buf, size_t len) { return snprintf(buf, len, "%lld", value) > 0 ? 0 : -1; });
 	return digits;
 }
 

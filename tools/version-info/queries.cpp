@@ -16,23 +16,15 @@ struct query {
 	bool (*get)(raw_text &answer);
 };
 
-template <typename Call> bool filled(raw_text &answer, Call call)
-{
-	if (call(answer.buffer(), raw_text::capacity) != 0)
-		return false;
-	answer.filled();
-	return true;
-}
-
-bool software(raw_text &a) { return filled(a, version_get_sw_str); }
-bool version(raw_text &a) { return filled(a, [](char *b, size_t n) { return version_get_str(b, n, 0); }); }
-bool version_build(raw_text &a) { return filled(a, [](char *b, size_t n) { return version_get_str(b, n, 1); }); }
-bool revision(raw_text &a) { return filled(a, version_get_revision_str); }
-bool date(raw_text &a) { return filled(a, version_get_date); }
-bool time(raw_text &a) { return filled(a, version_get_time); }
-bool boot(raw_text &a) { return filled(a, version_get_boot_str); }
-bool boot_raw(raw_text &a) { return filled(a, version_get_raw_boot_str); }
-bool hardware(raw_text &a) { return filled(a, version_get_hw_str); }
+bool software(raw_text &a) { return a.fill(version_get_sw_str); }
+bool version(raw_text &a) { return a.fill([](char *b, size_t n) { return version_get_str(b, n, 0); }); }
+bool version_build(raw_text &a) { return a.fill([](char *b, size_t n) { return version_get_str(b, n, 1); }); }
+bool revision(raw_text &a) { return a.fill(version_get_revision_str); }
+bool date(raw_text &a) { return a.fill(version_get_date); }
+bool time(raw_text &a) { return a.fill(version_get_time); }
+bool boot(raw_text &a) { return a.fill(version_get_boot_str); }
+bool boot_raw(raw_text &a) { return a.fill(version_get_raw_boot_str); }
+bool hardware(raw_text &a) { return a.fill(version_get_hw_str); }
 
 bool boot_version_alone(raw_text &a)
 {

@@ -38,14 +38,16 @@ public:
 	bool empty() const { return size_ == 0; }
 	bool cut() const { return cut_; }
 
-	// For a C call that fills a buffer: N bytes to write into, then
-	// filled() takes what it wrote, up to its terminator.
+	// The text a C call writes into a buffer of N bytes, up to its
+	// terminator: false, and the text empty, when the call does not give 0.
 	static constexpr size_t capacity = N;
-	char *buffer() { return buf_; }
-	void filled()
+	template <typename Call> bool fill(Call call)
 	{
-		buf_[N - 1] = '\0';
+		buf_[0] = '\0';
+		const bool written = call(buf_, N) == 0;
+		buf_[written ? N - 1 : 0] = '\0';
 		size_ = strlen(buf_);
+		return written;
 	}
 
 private:

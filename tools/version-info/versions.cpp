@@ -7,15 +7,6 @@ namespace {
 
 constexpr std::string_view marker = "--";
 
-// A text from a call that fills a buffer of the text's capacity.
-template <size_t N, typename Call> bool fill(text<N> &into, Call call)
-{
-	if (call(into.buffer(), N) != 0)
-		return false;
-	into.filled();
-	return true;
-}
-
 } // namespace
 
 text<64> minor_text(const version_info &info)
@@ -28,8 +19,8 @@ software_version read_software()
 {
 	software_version sw;
 	version_info info;
-	if (version_get(&info) == 0 && fill(sw.text, version_get_sw_str) &&
-	    fill(sw.number, [](char *buf, size_t len) { return version_get_str(buf, len, 0); })) {
+	if (version_get(&info) == 0 && sw.text.fill(version_get_sw_str) &&
+	    sw.number.fill([](char *buf, size_t len) { return version_get_str(buf, len, 0); })) {
 		sw.record = info;
 		return sw;
 	}
@@ -43,13 +34,13 @@ boot_version read_boot()
 	// The library puts the raw text into the buffer before it makes the
 	// display text there: the buffer needs the raw text's room.
 	raw_text display;
-	if (fill(display, version_get_boot_str)) {
+	if (display.fill(version_get_boot_str)) {
 		if (display.view() == marker) {
 			boot.state = board_version::absent;
 			boot.text = marker;
 			return boot;
 		}
-		if (fill(boot.raw, version_get_raw_boot_str) &&
+		if (boot.raw.fill(version_get_raw_boot_str) &&
 		    version_parse_boot_str(display.c_str(), &boot.record, 1) == 0) {
 			boot.state = board_version::present;
 			boot.text = display.view();
@@ -63,7 +54,7 @@ boot_version read_boot()
 board_version read_hardware()
 {
 	board_version hw;
-	if (!fill(hw.text, version_get_hw_str)) {
+	if (!hw.text.fill(version_get_hw_str)) {
 		why_not_read(source::hardware);
 		return board_version{};
 	}

@@ -2,17 +2,22 @@
 # The firmware image on a booted big-endian MIPS kernel.
 #
 # usage: boot_test.sh BUILD_DIR      (a device build: mips-release)
+#        BOOT_KEEP=DIR boot_test.sh BUILD_DIR   keeps each boot's files in DIR
 #
 # Builds, or takes from the cache in build/boot-cache, a kernel from Debian's
 # linux-source-6.1 (tinyconfig and tests/boot/kernel.config) and a static
-# busybox from Debian's busybox source package. Makes a firmware image (an
+# busybox from Debian's busybox source package, and a big-endian U-Boot
+# from Debian's u-boot source package (malta_defconfig and
+# tests/boot/u-boot.config). Makes a firmware image (an
 # initramfs, written by the kernel's own gen_init_cpio from a list) that holds
 # only what the device holds: glibc's loader and libc, busybox, the runtime
 # component of BUILD_DIR's install and the stand-ins for the device
 # libraries at /usr/lib and /usr/bin, the fixtures in /etc, and tests/boot/init.
 # Then boots it under qemu-system-mips once for each kernel command line the
-# cases need, the boot-loader text on that command line as the boot loader
-# would put it, and reads the cases' verdicts off the console.
+# cases need: U-Boot starts, runs a boot script that sets bootargs (in one
+# boot composed from U-Boot's own version) and boots the kernel from a
+# uImage with bootm; the test reads the banners and the cases' verdicts off
+# the console.
 set -euo pipefail
 
 # Without qemu-system-mips, the kernel's source or busybox's source entry the
@@ -21,6 +26,7 @@ missing=()
 command -v qemu-system-mips >/dev/null || missing+=(qemu-system-mips)
 [ -f /usr/src/linux-source-6.1.tar.xz ] || missing+=(linux-source-6.1)
 apt-cache showsrc busybox >/dev/null 2>&1 || missing+=("a deb-src entry for busybox")
+apt-cache showsrc u-boot >/dev/null 2>&1 || missing+=("a deb-src entry for u-boot")
 if [ ${#missing[@]} -gt 0 ]; then
 	if [ -n "${VERSION_SYSTEM_TEST_REQUIRED:-}" ]; then
 		echo "boot: missing ${missing[*]}, and this run requires the step" >&2
@@ -38,7 +44,13 @@ sysroot=/usr/mips-linux-gnu
 cache=$source_dir/build/boot-cache
 mkdir -p "$cache"
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/libversion-boot-XXXXXX")
-trap 'rm -rf "$tmp"' EXIT
+# BOOT_KEEP=DIR keeps what the boots were made of (uImage, NAME.scr,
+# NAME.cpio, NAME.console) in DIR, to boot one again by hand.
+keep() {
+	[ -z "${BOOT_KEEP:-}" ] || { rm -rf "$BOOT_KEEP" && cp -r "$tmp" "$BOOT_KEEP"; }
+	rm -rf "$tmp"
+}
+trap keep EXIT
 failures=0
 fail() {
 	echo "FAIL: boot: $*" >&2
@@ -101,6 +113,57 @@ if [ ! -f "$busybox/busybox" ]; then
 	mv "$work/keep" "$busybox"
 	rm -rf "$work"
 fi
+
+# ---- U-Boot ---------------------------------------------------------------------
+
+uboot_version=$(apt-cache showsrc u-boot | awk '/^Version:/ { print $2; exit }')
+# Debian's malta.h asks for the memory size in bytes with an empty
+# CONFIG_MEMSIZE_IN_BYTES, which CONFIG_IS_ENABLED reads as off: U-Boot then
+# hands the kernel memsize in MiB, the kernel takes it for bytes and hangs.
+# The source is mended rather than mem=256M added to bootargs, so that the
+# guest's /proc/cmdline holds exactly the bootargs the boot script sets.
+memsize_fix='s/^#define CONFIG_MEMSIZE_IN_BYTES$/#define CONFIG_MEMSIZE_IN_BYTES 1/'
+uboot=$cache/u-boot-$(key "$uboot_version" "$(cat "$here/u-boot.config" "$here/u-boot.env")" "$memsize_fix" \
+	"$(mips-linux-gnu-gcc --version | head -1)")
+if [ ! -f "$uboot/u-boot.bin" ]; then
+	echo "-- boot: building U-Boot $uboot_version (malta_defconfig and tests/boot/u-boot.config, big-endian)"
+	work=$(mktemp -d "$cache/u-boot-work-XXXXXX")
+	(cd "$work" && apt-get source -qq "u-boot=$uboot_version" >/dev/null 2>&1) ||
+		{ echo "boot: apt-get source u-boot failed" >&2; exit 1; }
+	src=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'u-boot-*')
+	sed -i "$memsize_fix" "$src/include/configs/malta.h"
+	grep -qx '#define CONFIG_MEMSIZE_IN_BYTES 1' "$src/include/configs/malta.h" ||
+		{ echo "boot: U-Boot's malta.h no longer has the memory-size line this test mends" >&2; exit 1; }
+	# The build date in U-Boot's banner is the package's, on every build.
+	SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l "$src/debian/changelog" -STimestamp)
+	export SOURCE_DATE_EPOCH
+	umake() {
+		make -s -C "$src" O="$work/out" CROSS_COMPILE=mips-linux-gnu- "$@"
+	}
+	umake malta_defconfig >/dev/null
+	{ cat "$here/u-boot.config"; echo "CONFIG_DEFAULT_ENV_FILE=\"$here/u-boot.env\""; } >"$work/fragment"
+	"$src/scripts/kconfig/merge_config.sh" -m -O "$work/out" "$work/out/.config" "$work/fragment" >/dev/null 2>&1
+	umake olddefconfig >/dev/null 2>&1
+	while read -r option; do
+		grep -qxF "$option" "$work/out/.config" || { echo "boot: U-Boot option lost: $option" >&2; exit 1; }
+	done < <(grep -E '^(CONFIG_|# CONFIG_)' "$work/fragment")
+	umake -j "$jobs" >"$work/build.log" 2>&1 || { cat "$work/build.log" >&2; exit 1; }
+	unset SOURCE_DATE_EPOCH
+	mkdir "$work/keep"
+	cp "$work/out/u-boot.bin" "$work/out/tools/mkimage" "$work/out/.config" "$work/keep/"
+	rm -rf "$uboot"
+	mv "$work/keep" "$uboot"
+	rm -rf "$work"
+fi
+
+# The kernel as U-Boot boots it: a legacy uImage of the raw binary, loaded
+# where vmlinux is linked, entered where its ELF header says (that moves
+# with the build).
+mips-linux-gnu-objcopy -O binary "$kernel/vmlinux" "$tmp/vmlinux.bin"
+entry=$(mips-linux-gnu-readelf -h "$kernel/vmlinux" | awk '/Entry point/ { print $4 }')
+load=$(mips-linux-gnu-readelf -lW "$kernel/vmlinux" | awk '$1 == "LOAD" { print $3; exit }')
+"$uboot/mkimage" -A mips -O linux -T kernel -C none -a "$load" -e "$entry" -n linux \
+	-d "$tmp/vmlinux.bin" "$tmp/uImage" >/dev/null
 
 # ---- the firmware ---------------------------------------------------------------
 
@@ -175,13 +238,21 @@ printf 'root:x:0:\nnogroup:x:65534:\n' >"$tmp/group"
 source "$source_dir/tests/support/records.sh"
 pid=@PID@
 
-# add_case BOOT NAME RC RUN OUT [RECORD...]: a case of the boot BOOT.
+# initrd_words SIZE: where the boot script tells the kernel its initramfs
+# lies (qemu's loader puts it at 0x04000000; with U-Boot's YAMON-style
+# environment the kernel takes it from the command line only).
+initrd_words() {
+	printf 'rd_start=0x84000000 rd_size=0x%08x' "$1"
+}
+
+# add_case BOOT NAME RC RUN OUT [RECORD...]: a case of the boot BOOT; an OUT
+# of - has the guest show stdout on the console, for the host to check.
 add_case() {
 	local dir=$tmp/cases-$1/$(printf '%02d' "$(find "$tmp/cases-$1" -mindepth 1 -maxdepth 1 2>/dev/null | wc -l)")-$2
 	mkdir -p "$dir"
 	printf '%s\n' "$3" >"$dir/rc"
 	printf '%s\n' "$4" >"$dir/run"
-	printf '%s\n' "$5" >"$dir/out"
+	[ "$5" = - ] || printf '%s\n' "$5" >"$dir/out"
 	shift 5
 	: >"$dir/records"
 	[ $# -eq 0 ] || printf '%s\n' "$@" >"$dir/records"
@@ -235,30 +306,161 @@ no_paren_cmdline="console=ttyS0 panic=1 U-Boot: 2019.07 a 02/07/2019 b 11:42:17"
 add_case no-paren client 0 'echo $$ >/tmp/pid; exec version-client boot' "-1 " \
 	"$(raw_not_found version-client 'parsing boot version failed' 'parsing boot version failed')"
 
+# U-Boot's own version: the boot script cuts version, date and time out of
+# the banner in ver and writes them in the device's raw form. What the
+# cases print the host checks against the banner on the console.
+add_case own-version all 0 'version-info boot-version
+version-client boot
+version-info --json=short' -
+
+# At the command line's length. The words the initramfs needs come first
+# and have a fixed width (rd_size in eight hex digits), so that the
+# positions below are those in /proc/cmdline. The kernel keeps the first
+# 4095 bytes of what U-Boot hands it.
+initrd_words_width=$(initrd_words 0 | wc -c)
+sample_text="U-Boot: 2019.07 a 02/07/2019 b 11:42:17)"
+# filler WIDTH: a word of mtdparts partitions, WIDTH bytes long
+filler() {
+	local word='mtdparts=spi0.0:256k(u-boot),64k(env)' n=0
+	while [ ${#word} -lt "$1" ]; do
+		n=$((n + 1))
+		word="$word,64k(data$n)"
+	done
+	printf '%s' "${word:0:$1}"
+}
+# long_cmdline MARKER_AT TEXT TAIL: console=ttyS0, a filler word that puts
+# TEXT at byte MARKER_AT of /proc/cmdline, then TAIL
+long_cmdline() {
+	local head="console=ttyS0 "
+	printf '%s%s %s%s' "$head" "$(filler $(($1 - initrd_words_width - 1 - ${#head} - 1)))" "$2" "$3"
+}
+length_case() { # length_case BOOT OUT [RECORD...]: where /proc/cmdline ends and what the client reads
+	local boot=$1 out=$2
+	shift 2
+	add_case "$boot" client 0 'awk "{ print length(\$0) + 1, index(\$0, \"U-Boot:\") - 1 }" /proc/cmdline
+echo $$ >/tmp/pid; exec version-client boot' "$out" "$@"
+}
+
+marker_300_cmdline=$(long_cmdline 300 "$sample_text" " panic=1")
+length_case marker-300 "$((300 + ${#sample_text} + 9)) 300
+0 2019.07 (2019-07-02 11:42:17)"
+
+longest_cmdline=$(long_cmdline $((4095 - ${#sample_text})) "$sample_text" "")
+length_case longest "4096 $((4095 - ${#sample_text}))
+0 2019.07 (2019-07-02 11:42:17)"
+
+cut_text_cmdline=$(long_cmdline 4070 "$sample_text" " panic=1")
+length_case cut-in-text "4096 4070
+-1 " "$(raw_not_found version-client 'parsing boot version failed' 'parsing boot version failed')"
+
+cut_marker_cmdline=$(long_cmdline 4100 "$sample_text" " panic=1")
+length_case cut-before-marker "4096 -1
+-1 " "$(raw_not_found version-client 'no version string found' 'no version string found in the file /proc/cmdline')"
+
 # ---- boots ----------------------------------------------------------------------------
 
-boot() { # boot NAME CMDLINE
+# boot_script NAME COMMANDS: the U-Boot script image of the boot NAME;
+# COMMANDS set bootargs, with @INITRD@ for the initramfs's words. bootm does
+# not return when the kernel starts: reset ends qemu at once otherwise.
+boot_script() {
+	local words
+	words=$(initrd_words "$(stat -c %s "$tmp/$1.cpio")")
+	printf '%s\nbootm 0x81000000\nreset\n' "${2//@INITRD@/$words}" >"$tmp/$1.cmd"
+	"$uboot/mkimage" -A mips -O linux -T script -C none -n "$1" -d "$tmp/$1.cmd" "$tmp/$1.scr" >/dev/null
+}
+
+# literal CMDLINE: the commands that set bootargs to the initramfs's words
+# and CMDLINE, as written
+literal() {
+	case $1 in *"'"*) echo "boot: a command line with a quote cannot be given literally" >&2; exit 1 ;; esac
+	printf "setenv bootargs '@INITRD@ %s'" "$1"
+}
+
+# shorten TEXT: a long text as its ends and its length
+shorten() {
+	if [ ${#1} -le 160 ]; then
+		printf '%s' "$1"
+	else
+		printf '%s ... %s (%d bytes)' "${1:0:70}" "${1: -70}" ${#1}
+	fi
+}
+
+# start NAME COMMANDS: boots the image NAME through U-Boot, in the
+# background; the console goes to NAME.console.
+start() {
 	image "$1" "$tmp/cases-$1"
-	local console=$tmp/$1.console
-	timeout 120 qemu-system-mips -M malta -m 256 -kernel "$kernel/vmlinux" -initrd "$tmp/$1.cpio" \
-		-append "$2" -nographic -no-reboot -nic none -vga none -monitor none -serial stdio \
-		</dev/null 2>&1 | tr -d '\r' >"$console" || true
-	echo "-- boot $1: $(grep -m1 'Linux version' "$console" || echo 'no kernel banner')"
+	boot_script "$1" "$2"
+	timeout 120 qemu-system-mips -M malta -m 256 -bios "$uboot/u-boot.bin" \
+		-device loader,file="$tmp/uImage",addr=0x01000000,force-raw=on \
+		-device loader,file="$tmp/$1.scr",addr=0x00f00000,force-raw=on \
+		-device loader,file="$tmp/$1.cpio",addr=0x04000000,force-raw=on \
+		-nographic -no-reboot -nic none -vga none -monitor none -serial stdio \
+		</dev/null 2>&1 | tr -d '\r' >"$tmp/$1.console" &
+}
+
+# report NAME: what the boot NAME showed, and whether its cases passed
+report() {
+	local console=$tmp/$1.console expected bootargs
+	echo "-- boot $1: $(grep -m1 '^U-Boot [0-9]' "$console" || echo 'no U-Boot banner')"
+	echo "   $(grep -m1 'Linux version' "$console" || echo 'no kernel banner')"
+	grep -q '^U-Boot [0-9]' "$console" || fail "$1: U-Boot did not start: $(tail -5 "$console")"
 	grep -q 'Linux version .*mips' "$console" || fail "$1: the kernel did not start: $(tail -5 "$console")"
-	grep '^boot-test: ' "$console" | grep -v '^boot-test: end$' | sed "s/^boot-test: /   /"
-	local expected
+	# What U-Boot handed over, where the kernel may have cut it.
+	bootargs=$(sed -n "s/^setenv bootargs '\(.*\)'\$/\1/p" "$tmp/$1.cmd")
+	[ ${#bootargs} -le 255 ] || echo "   bootargs: ${#bootargs} bytes, marker at byte $(awk -v s="$bootargs" 'BEGIN { print index(s, "U-Boot:") - 1 }')"
+	grep '^boot-test: ' "$console" | grep -v -e '^boot-test: end$' -e '^boot-test: stdout ' |
+		while IFS= read -r line; do
+			line=${line#boot-test: }
+			case $line in
+			"/proc/cmdline: "*) echo "   /proc/cmdline: $(shorten "${line#/proc/cmdline: }")" ;;
+			*) echo "   $line" ;;
+			esac
+		done
 	expected=$(find "$tmp/cases-$1" -mindepth 1 -maxdepth 1 | wc -l)
 	[ "$(grep -c '^boot-test: ok - ' "$console")" = "$expected" ] ||
 		fail "$1: $(grep -c '^boot-test: ok - ' "$console") of $expected cases passed"
 	grep -q '^boot-test: end$' "$console" || fail "$1: the guest did not finish: $(tail -5 "$console")"
 }
 
-boot sample "$sample_cmdline"
-boot no-marker "$no_marker_cmdline"
-boot no-paren "$no_paren_cmdline"
+# The own-version boot's output, against the banner U-Boot printed in it.
+check_own_version() {
+	local console=$tmp/own-version.console banner v mon d y t m json expected got
+	banner=$(grep -m1 '^U-Boot [0-9]' "$console")
+	read -r _ v mon d y _ t _ <<<"${banner//[()]/ }"
+	m=$(($(awk -v mon="$mon" 'BEGIN { print index("JanFebMarAprMayJunJulAugSepOctNovDec", mon) }') / 3 + 1))
+	m=$(printf '%02d' "$m")
+	json=$(cat "$tmp/cases-sample/01-json/out")
+	json=${json/'"boot":{'*'},"hardware"'/'"boot":{"present":true,"text":"'"$v ($y-$m-$d $t)"'","raw":" '"$v (built $d/$m/$y at $t)"'","version":"'"$v"'","date":"'"$y-$m-$d"'","time":"'"$t"'"},"hardware"'}
+	expected="$v
+0 $v ($y-$m-$d $t)
+$json"
+	got=$(sed -n 's/^boot-test: stdout 00-all: //p' "$console")
+	if [ "$got" = "$expected" ]; then
+		echo "   ok - U-Boot's own version, from its banner: $v ($y-$m-$d $t), raw \" $v (built $d/$m/$y at $t)\""
+	else
+		fail "own-version: the guest printed
+$got
+expected, from the banner '$banner',
+$expected"
+	fi
+}
+
+start sample "$(literal "$sample_cmdline")"
+start no-marker "$(literal "$no_marker_cmdline")"
+start no-paren "$(literal "$no_paren_cmdline")"
+start own-version "$(cat "$here/own-version.hush")"
+start marker-300 "$(literal "$marker_300_cmdline")"
+start longest "$(literal "$longest_cmdline")"
+start cut-in-text "$(literal "$cut_text_cmdline")"
+start cut-before-marker "$(literal "$cut_marker_cmdline")"
+wait
+for name in sample no-marker no-paren own-version marker-300 longest cut-in-text cut-before-marker; do
+	report "$name"
+	[ "$name" != own-version ] || check_own_version
+done
 
 if [ $failures -gt 0 ]; then
 	echo "boot: $failures failures" >&2
 	exit 1
 fi
-echo "boot: all cases passed on $(grep -m1 -o 'Linux version [^ ]*' "$tmp/sample.console") under qemu-system-mips (malta)"
+echo "boot: all cases passed, booted by $(grep -m1 -o '^U-Boot [^ ]*' "$tmp/sample.console") into $(grep -m1 -o 'Linux version [^ ]*' "$tmp/sample.console") under qemu-system-mips (malta)"

@@ -1,0 +1,150 @@
+#!/usr/bin/env bash
+# The programs that act on the device's versions, real and offline:
+# SWUpdate, RAUC and the Mender client from Debian, each given the device's
+# versions by the pieces in integrations/.
+#
+# usage: integrations_test.sh
+#
+# Every case runs in a private mount namespace of its own (unshare --mount):
+# a tmpfs on /mnt (where images are installed and slots lie), /tmp and /run,
+# an overlay on /etc whose upper layer is on that tmpfs, so that the
+# machine's own files are never touched. version-info is the host build's,
+# run through scripts/on-device on a device directory of the case; the
+# SWUpdate cases run again with the device build under qemu-mips. Every
+# process a case starts it ends by its id; every run is under a timeout.
+# Prints one line per case: the program's verdict (installed, skipped,
+# rejected and the reason it gave) and the expected one.
+# Needs root and the programs (scripts/deps); without them, says so and
+# skips, unless VERSION_SYSTEM_TEST_REQUIRED is set.
+set -uo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+source_dir=$(cd "$here/../.." && pwd)
+integrations=$source_dir/integrations
+
+# ---- inside a case's namespace ------------------------------------------------
+
+# The fresh mounts every case starts from; CASE is the case's directory.
+private_mounts() {
+	mount -t tmpfs tmpfs /mnt &&
+		mkdir /mnt/etc-upper /mnt/etc-work /mnt/out &&
+		mount -t overlay overlay -o lowerdir=/etc,upperdir=/mnt/etc-upper,workdir=/mnt/etc-work /etc &&
+		mount -t tmpfs tmpfs /tmp &&
+		mount -t tmpfs tmpfs /run
+}
+
+if [ "${1:-}" = --inside ]; then
+	case_dir=$2
+	system=$3
+	shift 3
+	private_mounts || exit 1
+	export PATH="$case_dir/bin:$integrations/swupdate:$integrations/mender:$PATH"
+	# shellcheck source=/dev/null
+	source "$here/$system.sh"
+	"${system}_inside" "$case_dir" "$@"
+	exit $?
+fi
+
+# ---- outside --------------------------------------------------------------------
+
+missing=()
+[ "$(id -u)" = 0 ] && unshare --mount --propagation private true 2>/dev/null || missing+=("root for a private mount namespace")
+for program in swupdate rauc mender mender-artifact mksquashfs openssl dbus-daemon cpio python3; do
+	command -v "$program" >/dev/null || missing+=("$program")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+	if [ -n "${VERSION_SYSTEM_TEST_REQUIRED:-}" ]; then
+		echo "integrations: missing ${missing[*]}, and this run requires the step" >&2
+		exit 1
+	fi
+	echo "integrations: skipped: missing ${missing[*]} (scripts/deps as root installs them)"
+	exit 0
+fi
+
+# Not under /tmp: each case has a fresh /tmp of its own.
+mkdir -p "$source_dir/build"
+work=$(mktemp -d "$source_dir/build/integrations-XXXXXX")
+export work
+[ -n "${INTEGRATIONS_KEEP:-}" ] || trap 'rm -rf "$work"' EXIT
+failures=0
+cases=0
+
+# The certificate that signs the test's updates, made for this run.
+openssl req -x509 -newkey rsa:2048 -nodes -keyout "$work/key.pem" -out "$work/cert.pem" \
+	-subj "/CN=libversion integrations test" -days 1 >/dev/null 2>&1 ||
+	{ echo "integrations: openssl cannot make a certificate" >&2; exit 1; }
+
+# device NAME VERSION_LINE CMDLINE FACTORY_SETTINGS: a device directory
+device() {
+	local dir=$work/devices/$1
+	mkdir -p "$dir/etc" "$dir/proc"
+	[ "$2" = - ] || printf '%s\n' "$2" >"$dir/etc/version"
+	printf '%s\n' "$3" >"$dir/proc/cmdline"
+	printf '%s\n' "$4" >"$dir/etc/factory-settings"
+}
+sample_version=$(cat "$source_dir/examples/device/etc/version")
+sample_cmdline=$(cat "$source_dir/examples/device/proc/cmdline")
+sample_factory=$(cat "$source_dir/examples/device/etc/factory-settings")
+# version_line VERSION BUILD: a version file of the sample's revision, time and date
+version_line() {
+	printf '%s %s 3fa2c91 14:05:09 21/06/2019' "$1" "$2"
+}
+device sample "$sample_version" "$sample_cmdline" "$sample_factory"
+device no-versions "$sample_version" "console=ttyS0" "board_type=vqev"
+device version-unreadable - "$sample_cmdline" "$sample_factory"
+mkdir "$work/devices/version-unreadable/etc/version" # a directory: read fails
+
+# new_case SYSTEM NAME DEVICE TARGET: a case directory, whose bin/version-info
+# is the TARGET (host or mips) build's, on DEVICE
+new_case() {
+	local dir=$work/cases/$1-$2-$4 tool preset=default flag=
+	[ "$4" = host ] || { preset=mips; flag=--mips; }
+	tool=$source_dir/build/$preset/tools/version-info
+	mkdir -p "$dir/bin"
+	printf '#!/bin/sh\nexec %q %q %s -- %q "$@"\n' "$source_dir/scripts/on-device" "$work/devices/$3" "$flag" "$tool" \
+		>"$dir/bin/version-info"
+	chmod 755 "$dir/bin/version-info"
+	echo "$dir"
+}
+
+# run_case DIR SYSTEM ARGS...: SYSTEM's case in its own namespace, bounded
+run_case() {
+	timeout 60 unshare --mount --propagation private "$0" --inside "$1" "$2" "${@:3}" >"$1/log" 2>&1
+	echo $? >"$1/status"
+}
+
+# judge NAME GOT EXPECTED: one line per case, the verdict beside the expected one
+judge() {
+	cases=$((cases + 1))
+	if [ "$2" = "$3" ]; then
+		echo "   ok - $1: $2"
+	else
+		echo "   not ok - $1: $2 (expected $3)"
+		failures=$((failures + 1))
+	fi
+}
+
+# Cases run in parallel, a few at a time: most of their time is waiting.
+running=0
+parallel() {
+	"$@" &
+	running=$((running + 1))
+	if [ $running -ge 8 ]; then
+		wait -n
+		running=$((running - 1))
+	fi
+}
+
+for system in ${INTEGRATIONS:-swupdate rauc mender}; do
+	# shellcheck source=/dev/null
+	source "$here/$system.sh"
+done
+for system in ${INTEGRATIONS:-swupdate rauc mender}; do
+	"${system}_cases"
+done
+
+if [ $failures -gt 0 ]; then
+	echo "integrations: $failures of $cases cases failed" >&2
+	exit 1
+fi
+echo "integrations: all $cases cases passed ($(dpkg-query -W -f='${Package} ${Version}, ' swupdate rauc mender-client | sed 's/, $//'))"

@@ -4,6 +4,13 @@
 #                (libversion::version) and the man pages
 #   standins     the stand-in device libraries, only when asked for:
 #                cmake --install BUILD --component standins
+#   integrations what the update systems read of the device's versions,
+#                at the paths they read (with the prefix /usr), only when
+#                asked for: SWUpdate's generator (sbin) and version gate
+#                (share/libversion/swupdate), RAUC's install-check hook and
+#                system.conf lines (share/libversion/rauc) and system-info
+#                handler (libexec/libversion), Mender's inventory script
+#                (share/mender/inventory) and artifact_info script (sbin)
 # A plain cmake --install installs runtime and development. Firmware builds
 # stage the runtime alone:
 #   DESTDIR=ROOTFS cmake --install BUILD --component runtime --strip
@@ -42,3 +49,25 @@ install(FILES ${PROJECT_BINARY_DIR}/libversionConfig.cmake
 
 install(TARGETS QEVhelpers factory lsyslog
 	LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT standins EXCLUDE_FROM_ALL)
+
+set(integrations ${PROJECT_SOURCE_DIR}/integrations)
+install(PROGRAMS ${integrations}/swupdate/version-swupdate-files ${integrations}/mender/version-mender-artifact-info
+	DESTINATION ${CMAKE_INSTALL_SBINDIR} COMPONENT integrations EXCLUDE_FROM_ALL)
+install(FILES ${integrations}/swupdate/version-gate.lua DESTINATION ${CMAKE_INSTALL_DATADIR}/libversion/swupdate
+	COMPONENT integrations EXCLUDE_FROM_ALL)
+install(PROGRAMS ${integrations}/rauc/install-check DESTINATION ${CMAKE_INSTALL_DATADIR}/libversion/rauc
+	COMPONENT integrations EXCLUDE_FROM_ALL)
+install(PROGRAMS ${integrations}/rauc/system-info DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/libversion
+	RENAME rauc-system-info COMPONENT integrations EXCLUDE_FROM_ALL)
+# The system.conf lines name the handler where this install puts it.
+install(CODE "
+	cmake_path(ABSOLUTE_PATH CMAKE_INSTALL_PREFIX NORMALIZE OUTPUT_VARIABLE prefix)
+	cmake_path(APPEND prefix \"${CMAKE_INSTALL_LIBEXECDIR}/libversion/rauc-system-info\" OUTPUT_VARIABLE handler)
+	file(READ \"${integrations}/rauc/system.conf\" conf)
+	string(REPLACE \"/usr/libexec/libversion/rauc-system-info\" \"\${handler}\" conf \"\${conf}\")
+	file(WRITE \"${PROJECT_BINARY_DIR}/rauc-system.conf\" \"\${conf}\")
+" COMPONENT integrations EXCLUDE_FROM_ALL)
+install(FILES ${PROJECT_BINARY_DIR}/rauc-system.conf DESTINATION ${CMAKE_INSTALL_DATADIR}/libversion/rauc
+	RENAME system.conf COMPONENT integrations EXCLUDE_FROM_ALL)
+install(PROGRAMS ${integrations}/mender/mender-inventory-version DESTINATION ${CMAKE_INSTALL_DATADIR}/mender/inventory
+	COMPONENT integrations EXCLUDE_FROM_ALL)

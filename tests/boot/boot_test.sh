@@ -173,6 +173,7 @@ runtime=$(cd "$rootfs" && find . -type f | sort | tr '\n' ' ')
 [ "$runtime" = "./usr/bin/version-info ./usr/lib/libversion.so " ] ||
 	fail "the runtime component is [$runtime], expected the library and the tool alone"
 DESTDIR=$rootfs cmake --install "$build" --prefix /usr --component standins --strip >/dev/null
+DESTDIR=$rootfs cmake --install "$build" --prefix /usr --component integrations >/dev/null
 # The C client is built as a device program would be: against the
 # development files staged under a sysroot.
 devroot=$tmp/devroot
@@ -283,6 +284,12 @@ update to 4.2.7 build 1600
 no update to 4.2.7build1534: cannot tell
 boot loader older than 2020.01"
 add_case sample client-all 0 'echo $$ >/tmp/pid; exec version-client all' "$(cat "$source_dir/tests/system/client_all.expected")"
+# What the update systems read, made on the device by busybox sh as the
+# integrations step expects it on the host.
+add_case sample swupdate-files 0 'version-swupdate-files --board qev2 && cat /etc/hwrevision /etc/sw-versions' \
+	"$(cat "$source_dir/tests/integrations/sample/hwrevision" "$source_dir/tests/integrations/sample/sw-versions")"
+add_case sample mender-inventory 0 'exec /usr/share/mender/inventory/mender-inventory-version' \
+	"$(cat "$source_dir/tests/integrations/sample/inventory")"
 add_case sample board-without-versions 0 'printf "board_type=vqev\n" >/etc/factory-settings
 exec version-info' "software: 4.2.7 build 1534[3fa2c91] (2019-06-21 14:05:09)
 boot-loader: --

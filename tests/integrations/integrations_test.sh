@@ -5,6 +5,8 @@
 #
 # usage: integrations_test.sh
 #
+# The pieces are those that cmake --install --component integrations puts in
+# a tree (build/default's, here in the run's directory as its prefix).
 # Every case runs in a private mount namespace of its own (unshare --mount):
 # a tmpfs on /mnt (where images are installed and slots lie), /tmp and /run,
 # an overlay on /etc whose upper layer is on that tmpfs, so that the
@@ -20,7 +22,6 @@ set -uo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 source_dir=$(cd "$here/../.." && pwd)
-integrations=$source_dir/integrations
 
 # ---- inside a case's namespace ------------------------------------------------
 
@@ -38,7 +39,7 @@ if [ "${1:-}" = --inside ]; then
 	system=$3
 	shift 3
 	private_mounts || exit 1
-	export PATH="$case_dir/bin:$integrations/swupdate:$integrations/mender:$PATH"
+	export PATH="$case_dir/bin:$stage/sbin:$PATH"
 	# shellcheck source=/dev/null
 	source "$here/$system.sh"
 	"${system}_inside" "$case_dir" "$@"
@@ -64,7 +65,10 @@ fi
 # Not under /tmp: each case has a fresh /tmp of its own.
 mkdir -p "$source_dir/build"
 work=$(mktemp -d "$source_dir/build/integrations-XXXXXX")
-export work
+stage=$work/stage
+export work stage
+cmake --install "$source_dir/build/default" --prefix "$stage" --component integrations >/dev/null ||
+	{ echo "integrations: cannot install the integrations component of build/default" >&2; exit 1; }
 [ -n "${INTEGRATIONS_KEEP:-}" ] || trap 'rm -rf "$work"' EXIT
 failures=0
 cases=0
@@ -117,9 +121,9 @@ run_case() {
 judge() {
 	cases=$((cases + 1))
 	if [ "$2" = "$3" ]; then
-		echo "   ok - $1: $2"
+		echo "   ok - $1: ${2//$'\n'/\/}"
 	else
-		echo "   not ok - $1: $2 (expected $3)"
+		echo "   not ok - $1: ${2//$'\n'/\/} (expected ${3//$'\n'/\/})"
 		failures=$((failures + 1))
 	fi
 }

@@ -42,7 +42,7 @@ rauc_inside() {
 		[keyring]
 		path=$work/cert.pem
 
-		$(grep -v '^#' "$integrations/rauc/system.conf" | sed "s|=.*/rauc-system-info|=$integrations/rauc/system-info|")
+		$(grep -v '^#' "$stage/share/libversion/rauc/system.conf")
 
 		[slot.rootfs.0]
 		device=/mnt/slots/a
@@ -81,7 +81,7 @@ rauc_inside() {
 bundle() {
 	local dir=$work/bundles/$1
 	mkdir -p "$dir"
-	cp "$integrations/rauc/install-check" "$dir/install-check"
+	cp "$stage/share/libversion/rauc/install-check" "$dir/install-check"
 	[ "$4" = - ] || printf '%s\n' "$4" | tr ' ' '\n' >"$dir/hardware-versions"
 	echo "image for any hardware, $1" >"$dir/rootfs-any.img"
 	echo "image for QEV2-B3, $1" >"$dir/rootfs-b3.img"

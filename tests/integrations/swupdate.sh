@@ -36,7 +36,7 @@ swu() {
 		{
 			version = "1.0";
 			hardware-compatibility: [ $2 ];
-			embedded-script = "$(cat "$integrations/swupdate/version-gate.lua")";
+			embedded-script = "$(cat "$stage/share/libversion/swupdate/version-gate.lua")";
 			images: (
 				{
 					filename = "software";
@@ -192,6 +192,8 @@ swupdate_cases() {
 	for ((i = 0; i < ${#generator_table[@]}; i += 2)); do
 		judge "generator on ${generator_table[i]}" "$(generator_verdict "${generator_dirs[i / 2]}")" "${generator_table[i + 1]}"
 	done
+	judge "generator on sample, the files" "$(cat "${generator_dirs[0]}/hwrevision" "${generator_dirs[0]}/sw-versions")" \
+		"$(cat "$here/sample/hwrevision" "$here/sample/sw-versions")"
 	echo "-- SWUpdate: updates"
 	local dir expected
 	for dir in "${dirs[@]}"; do

@@ -154,6 +154,12 @@ inline const char *saturate_like_device(const char *text, int32_t *value)
 	return text;
 }
 
+// A number that "%lld" read, cut to int as the device's "%d" stores it.
+inline int32_t device_int(long long value)
+{
+	return value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : static_cast<int32_t>(value);
+}
+
 // Stores the minor as a number when its text is all digits.
 VERSION_HIDDEN void version_apply_minor_rule(version_info *info);
 

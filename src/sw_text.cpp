@@ -22,12 +22,18 @@ const char *skip_word(const char *at, size_t width)
 	return at;
 }
 
-// The three numbers of a text that scanned whole, as the device stores
+// The numbers of the text that the scan converted, as the device stores
 // them, found where the scan found them: hw.major.minor word build[...
-void saturate_numbers_like_device(const char *sw_str, version_info *info)
+void saturate_numbers_like_device(const char *sw_str, int converted, version_info *info)
 {
+	if (converted < 1)
+		return;
 	const char *at = saturate_like_device(sw_str, &info->hw);
+	if (converted < 2)
+		return;
 	at = saturate_like_device(at + 1, &info->major);
+	if (converted < 4)
+		return;
 	at = skip_word(at + 1, sizeof(info->minor_str) - 1);
 	at = skip_word(at, SIZE_MAX);
 	saturate_like_device(at, &info->build);
@@ -51,9 +57,11 @@ extern "C" int version_parse_sw_str(const char *sw_str, version_info *version_in
 	const int converted = sscanf(sw_str, fmt, &version_info->hw, &version_info->major,
 				     version_info->minor_str, &version_info->build,
 				     version_info->revision, version_info->date, version_info->time);
-	CHECK_EQ(7, converted);
+	// Whether the scan succeeds or not, what it stored is what the device
+	// would have stored.
 	if constexpr (long_wider_than_int)
-		saturate_numbers_like_device(sw_str, version_info);
+		saturate_numbers_like_device(sw_str, converted, version_info);
+	CHECK_EQ(7, converted);
 	version_apply_minor_rule(version_info);
 	return 0;
 }

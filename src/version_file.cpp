@@ -69,12 +69,16 @@ extern "C" int version_get_branch(const char *branch, version_info *version_info
 	if (_lh_snprintf(fmt, sizeof(fmt), "%%d.%%d.%%%lus",
 			 static_cast<unsigned long>(sizeof(version_info->minor_str) - 1)) != 0)
 		return -1;
-	if (sscanf(branch, fmt, &version_info->hw, &version_info->major, version_info->minor_str) != 3)
-		return -1;
+	const int converted = sscanf(branch, fmt, &version_info->hw, &version_info->major, version_info->minor_str);
+	// Whether the scan succeeds or not, the numbers it stored are what the
+	// device would have stored.
 	if constexpr (long_wider_than_int) {
-		const char *dot = saturate_like_device(branch, &version_info->hw);
-		saturate_like_device(dot + 1, &version_info->major);
+		const char *dot = converted >= 1 ? saturate_like_device(branch, &version_info->hw) : branch;
+		if (converted >= 2)
+			saturate_like_device(dot + 1, &version_info->major);
 	}
+	if (converted != 3)
+		return -1;
 	version_apply_minor_rule(version_info);
 	return 0;
 }
@@ -82,20 +86,6 @@ extern "C" int version_get_branch(const char *branch, version_info *version_info
 // The reads' results are not tested (see read_version_fields): said so
 // where the C library asks for them to be.
 static inline void not_tested(int) {}
-
-// The build number as the device stores it (see saturate_like_device),
-// read once more from the stream between build_at, where its scan began,
-// and where it ended. A stream that cannot tell or seek keeps the scan.
-static void saturate_build_like_device(FILE *file, long build_at)
-{
-	const long end = ftell(file);
-	if (end < build_at || fseek(file, build_at, SEEK_SET) != 0)
-		return;
-	device_int_scan number;
-	for (long at = build_at; at < end; at++)
-		number.take(static_cast<char>(getc(file)));
-	number.saturate(&version.build);
-}
 
 // Reads the five fields of the open version file into `version`. The reads
 // are not tested: a field that is missing keeps what it held, and the load
@@ -117,9 +107,11 @@ static int read_version_fields(FILE *file)
 			 static_cast<unsigned long>(sizeof(version.revision) - 1)))
 		return -1;
 	if constexpr (long_wider_than_int) {
-		const long build_at = ftell(file);
-		if (fscanf(file, "%d", &version.build) == 1)
-			saturate_build_like_device(file, build_at);
+		// "%lld" reads what "%d" reads, and the value is cut as the device
+		// cuts it: no seek back, so that any stream serves.
+		long long build;
+		if (fscanf(file, "%lld", &build) == 1)
+			version.build = device_int(build);
 	} else {
 		not_tested(fscanf(file, "%d", &version.build));
 	}

@@ -348,6 +348,57 @@ TEST_P(Saturation, InTheSoftwareText)
 	EXPECT_STREQ(info.revision, "a1");
 }
 
+TEST_P(Saturation, InTheBuildOfAVersionFileThatCannotSeek)
+{
+	const saturation_case &c = GetParam();
+	fifo("/etc/version", "4.2.7 " + c.number + " 3fa2c91 14:05:09 21/06/2019\n");
+	version_info info{};
+	ASSERT_EQ(version_get(&info), 0);
+	EXPECT_EQ(info.build, c.stored);
+	EXPECT_STREQ(info.revision, "3fa2c91");
+}
+
+// What a scan that fails stored before it failed is what the device
+// stores too: hw alone, hw and major, or the build before a bad revision.
+TEST_P(Saturation, InABranchThatFailsAfterTheFirstNumber)
+{
+	const saturation_case &c = GetParam();
+	version_info info{};
+	ASSERT_EQ(version_get_branch((c.number + ".x.7").c_str(), &info), -1);
+	EXPECT_EQ(info.hw, c.stored);
+	EXPECT_EQ(info.major, 0);
+}
+
+TEST_P(Saturation, InABranchThatFailsAfterTheSecondNumber)
+{
+	const saturation_case &c = GetParam();
+	version_info info{};
+	ASSERT_EQ(version_get_branch((c.number + "." + c.number).c_str(), &info), -1);
+	EXPECT_EQ(info.hw, c.stored);
+	EXPECT_EQ(info.major, c.stored);
+}
+
+TEST_P(Saturation, InASoftwareTextThatFailsAfterTheBuild)
+{
+	const saturation_case &c = GetParam();
+	const std::string text = c.number + "." + c.number + ".7 build " + c.number + "x[a1] (d t)";
+	version_info info{};
+	ASSERT_EQ(version_parse_sw_str(text.c_str(), &info), -1);
+	EXPECT_EQ(info.hw, c.stored);
+	EXPECT_EQ(info.major, c.stored);
+	EXPECT_EQ(info.build, c.stored);
+}
+
+TEST_P(Saturation, InASoftwareTextThatFailsAfterTheFirstNumber)
+{
+	const saturation_case &c = GetParam();
+	version_info info{};
+	ASSERT_EQ(version_parse_sw_str((c.number + ".x.7 build 1[a1] (d t)").c_str(), &info), -1);
+	EXPECT_EQ(info.hw, c.stored);
+	EXPECT_EQ(info.major, 0);
+	EXPECT_EQ(info.build, 0);
+}
+
 TEST_F(Device, SaturationFindsTheBuildBehindALongMinor)
 {
 	version_info info{};

@@ -4,7 +4,10 @@
 #include <stdarg.h>
 #include <stdlib.h>
 #include <string.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <syslog.h>
 #include <unistd.h>
 
@@ -235,6 +238,10 @@ void Device::SetUp()
 
 void Device::TearDown()
 {
+	if (fifo_writer_ > 0) {
+		kill(fifo_writer_, SIGKILL);
+		waitpid(fifo_writer_, nullptr, 0);
+	}
 	for (const char *path : {"/etc/version", "/proc/cmdline", "/etc/factory-settings"}) {
 		unlink((root_ + path).c_str());
 		rmdir((root_ + path).c_str());
@@ -250,6 +257,19 @@ void Device::write(const std::string &path, const std::string &content)
 	std::ofstream file(root_ + path, std::ios::binary | std::ios::trunc);
 	file << content;
 	ASSERT_TRUE(file.good()) << path;
+}
+
+void Device::fifo(const std::string &path, const std::string &content)
+{
+	const std::string at = root_ + path;
+	ASSERT_EQ(mkfifo(at.c_str(), 0644), 0) << path;
+	fifo_writer_ = fork();
+	ASSERT_GE(fifo_writer_, 0);
+	if (fifo_writer_ == 0) {
+		const int fd = open(at.c_str(), O_WRONLY);
+		const bool written = fd >= 0 && ::write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size());
+		_exit(written ? 0 : 1);
+	}
 }
 
 void Device::make_directory(const std::string &path)

@@ -76,6 +76,9 @@ protected:
 	void remove(const std::string &path);
 	// A directory where the file should be: it opens, but reading fails.
 	void make_directory(const std::string &path);
+	// A FIFO where the file should be, fed with content by a child process:
+	// a stream that can neither tell nor seek.
+	void fifo(const std::string &path, const std::string &content);
 
 	void version_file(const std::string &content) { write("/etc/version", content); }
 	void cmdline(const std::string &content) { write("/proc/cmdline", content); }
@@ -85,6 +88,7 @@ protected:
 
 private:
 	std::string root_;
+	pid_t fifo_writer_ = 0;
 };
 
 // Table cases name themselves: their name is what a test listing shows.

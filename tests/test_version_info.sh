@@ -107,13 +107,30 @@ hardware: QEV2-B3"
 	expect_no_err
 	;;
 labelled_escapes_control_bytes)
+	# One way for the labelled form, the queries and the diagnostics: each
+	# byte a terminal or a line reader acts on as \xHH, the backslash
+	# doubled, valid UTF-8 else as it is. HARDWARE (printf)|SHOWN
 	sample_device
-	printf 'hw_version=QEV2\033[31mred\n' >"$root/etc/factory-settings"
-	run
+	for c in 'QEV2\033[31mred|QEV2\x1b[31mred' 'QEV2\177\t|QEV2\x7f\x09' 'QEV2\233[2J|QEV2\x9b[2J' \
+		'QEV2\302\233[2J|QEV2\xc2\x9b[2J' 'QEV2\302\237\302\240|QEV2\xc2\x9f\302\240' \
+		'QEV2\\x1b|QEV2\\\\x1b' 'QEV2-\303\251|QEV2-\303\251' 'QEV2\377\300\257|QEV2\xff\xc0\xaf' \
+		'\342\200\213\360\237\230\200|\342\200\213\360\237\230\200' 'QEV2\341\200|QEV2\xe1\x80'; do
+		printf "hw_version=${c%%|*}\n" >"$root/etc/factory-settings"
+		shown=$(printf "${c#*|}")
+		run
+		expect_status 0
+		grep -qxF "hardware: $shown" "$root/out" || fail "${c%%|*}: labelled $(od -c "$root/out" | tail -3)"
+		run hardware
+		expect_out "$shown"
+		run compare hardware eq "$(printf "${c%%|*}")"
+		expect_err "not a hardware version: '$shown'"
+	done
+	# A query's answer is one line, whatever the text holds.
+	printf 'console=ttyS0 U-Boot: 2019.07 a 02/07/2019 b\n11:42:17)\n' >"$root/proc/cmdline"
+	run boot-raw boot-version
 	expect_status 0
-	grep -qxF 'hardware: QEV2\x1b[31mred' "$root/out" || fail "not escaped: $(od -c "$root/out" | tail -3)"
-	run hardware # bare: byte for byte
-	printf 'QEV2\033[31mred\n' | cmp -s - "$root/out" || fail "bare query changed the text"
+	expect_out ' 2019.07 a 02/07/2019 b\x0a11:42:17)
+2019.07'
 	;;
 queries)
 	sample_device
@@ -189,14 +206,18 @@ json_unreadable)
 	json_valid
 	[ "$(json_value 'd["software"]["text"], d["boot"], d["hardware"]')" = "('4.2.7 build 1534[3fa2c91] (2019-06-21 14:05:09)', None, None)" ] ||
 		fail "unreadable versions are not null: $(cat "$root/out")"
-	[ "$(json_value 'd["errors"]')" = "{'boot': 'no \"U-Boot:\" marker in /proc/cmdline', 'hardware': 'the factory settings cannot be read, or hold a record of another format'}" ] ||
+	[ "$(json_value 'd["errors"]')" = "{'boot': 'no \"U-Boot:\" marker in /proc/cmdline', 'hardware': 'the factory settings cannot be read, or hold a record of another format (the system log says which)'}" ] ||
 		fail "errors do not say why: $(cat "$root/out")"
 	expect_err_is 'version-info: cannot read the boot-loader version: no "U-Boot:" marker in /proc/cmdline
-version-info: cannot read the hardware version: the factory settings cannot be read, or hold a record of another format'
+version-info: cannot read the hardware version: the factory settings cannot be read, or hold a record of another format (the system log says which)'
 	rm "$root/etc/version"
 	run --json=short
-	[ "$(json_value 'd["software"], d["errors"]["software"]')" = "(None, 'No such file or directory')" ] ||
+	[ "$(json_value 'd["software"], d["errors"]["software"]')" = "(None, '/etc/version: No such file or directory')" ] ||
 		fail "software error: $(cat "$root/out")"
+	mkdir "$root/etc/version"
+	run --json=short
+	[ "$(json_value 'd["errors"]["software"]')" = "/etc/version: Is a directory" ] ||
+		fail "software error of a directory: $(cat "$root/out")"
 	;;
 json_board_without_versions)
 	sample_device
@@ -247,27 +268,28 @@ missing_and_unreadable_version_file)
 	rm "$root/etc/version"
 	run
 	expect_status 1
-	expect_out "boot-loader: 2019.07 (2019-07-02 11:42:17)
+	expect_out "software: not read
+boot-loader: 2019.07 (2019-07-02 11:42:17)
 hardware: QEV2-B3"
-	expect_err_is "version-info: cannot read the software version from /etc/version: No such file or directory"
+	expect_err_is "version-info: cannot read the software version: /etc/version: No such file or directory"
 	run version
 	expect_status 1
 	expect_out ""
-	expect_err_is "version-info: cannot read the software version from /etc/version: No such file or directory"
+	expect_err_is "version-info: cannot read the software version: /etc/version: No such file or directory"
 	cp "$sample/etc/version" "$root/etc/"
 	chmod 000 "$root/etc/version"
 	run_unprivileged version
 	expect_status 1
-	expect_err_is "version-info: cannot read the software version from /etc/version: Permission denied"
+	expect_err_is "version-info: cannot read the software version: /etc/version: Permission denied"
 	chmod 644 "$root/etc/version"
 	printf 'release-4 1534 3fa2c91 14:05:09 21/06/2019\n' >"$root/etc/version"
 	run version
 	expect_status 1
-	expect_err_is "version-info: cannot read the software version from /etc/version: not a version record (first field 'release-4')"
+	expect_err_is "version-info: cannot read the software version: /etc/version: not a version record (first field 'release-4')"
 	printf '4.2.7 1534 3fa2c91 14:05:09 2019-06-21\n' >"$root/etc/version"
 	run version
 	expect_status 1
-	expect_err_is "version-info: cannot read the software version from /etc/version: the build date '2019-06-21' is not day/month/year"
+	expect_err_is "version-info: cannot read the software version: /etc/version: the build date '2019-06-21' is not day/month/year"
 	;;
 no_marker)
 	sample_device
@@ -341,6 +363,8 @@ compare)
 		"installed|eq|4.2.7 build 1534|0" "installed|lt|4.2.7 build 1600|0" "installed|gt|4.2.7 build 1600|1" \
 		"installed|lt|4.2.8|0" "installed|eq|2147483647.0.0|1" \
 		"installed|eq|4.2.7 build 1534[ffff] (2020-01-01 00:00:00)|0" \
+		"installed|eq|4.2.7 build 1534[g3fa2c91-dirty] (2019-13-45 )99:99)|0" "installed|eq|4.2.7 build 1534[] (d t)|0" \
+		"4.2.7rc1|lt|4.2.7rc2|0" "4.2.7rc1|gt|4.2.7|0" "4.2.7b10|gt|4.2.7b9|0" \
 		"4.2.7 build 1534[3fa2c91] (2019-06-21 14:05:09)|ge|installed|0" \
 		"5.0.0 build 1[a] (2020-01-01 00:00:00)|gt|installed|0" \
 		"boot-loader|lt|2020.01|0" "boot-loader|eq|2019.07|0" "boot-loader|eq|2019.7|0" \
@@ -367,7 +391,14 @@ compare)
 		"4.2.$(printf '%070d' 0)x build 1[a] (d t)|eq|4.2.7|the minor is longer than 63 characters" \
 		"4.2.7 build x|eq|4.2.7|the build 'x' is not decimal digits" \
 		"4.2.7 build -1|eq|4.2.7|the build '-1' is not decimal digits" \
-		"4.2.7 build 1[zz] (d t)|eq|4.2.7|with a hexadecimal revision" \
+		"4.2.7 build 1534[3fa2c91] (2019-06-21 14:05:09) trailing|eq|installed|not 'VERSION build N[REVISION] (DATE TIME)'" \
+		"4.2.7 build 1534[3fa2c91] (2019-06-21)|eq|installed|not 'VERSION build N[REVISION] (DATE TIME)'" \
+		"4.2.7 build 1534[3fa2c91] ( 14:05:09)|eq|installed|not 'VERSION build N[REVISION] (DATE TIME)'" \
+		"4.2.7 build 1534[3fa2c91] (2019-06-21 )|eq|installed|not 'VERSION build N[REVISION] (DATE TIME)'" \
+		"4.2.7[3fa2c91] (2019-06-21 14:05:09)|eq|installed|not 'VERSION build N[REVISION] (DATE TIME)'" \
+		"4.2.x build 1[a] (d t)|gt|4.2.7|the minor 'x' is neither" \
+		"4.2.99999999999 build 1[a] (d t)|eq|4.2.2147483647|the minor '99999999999' is larger than 2147483647" \
+		"4.2.7 build 99999999999[a] (d t)|eq|4.2.7|the build '99999999999' is larger than 2147483647" \
 		"hardware|eq|QEV 2|not a hardware version: 'QEV 2'" "2020/01|gt|boot-loader|not a boot-loader version: '2020/01'" \
 		"boot-loader|eq|installed|cannot compare the boot-loader version with the installed version" \
 		"hardware|eq|boot-loader|cannot compare the hardware version with the boot-loader version" \
@@ -392,7 +423,7 @@ compare)
 	rm "$root/etc/version" "$root/etc/factory-settings"
 	run compare installed ge 4.2.7
 	expect_status 2
-	expect_err_is "version-info: cannot read the software version from /etc/version: No such file or directory"
+	expect_err_is "version-info: cannot read the software version: /etc/version: No such file or directory"
 	run compare hardware ge QEV2
 	expect_status 2
 	expect_err "cannot read the hardware version"
@@ -434,6 +465,104 @@ diagnostics)
 		expect_status 1
 		[ "$(wc -l <"$root/err")" = 1 ] || fail "$query on [$content]: not said once: $(cat "$root/err")"
 		expect_err "$says"
+	done
+	;;
+forms)
+	# Every form gives one answer for each state of each version: the
+	# table in tests/forms, made from these devices.
+	forms=$(dirname "$0")/forms
+	for state in read software-not-read board-has-none boot-not-found boot-not-parsed hardware-not-read; do
+		sample_device
+		case $state in
+		software-not-read) rm "$root/etc/version" ;;
+		board-has-none) printf 'board_type=vqev\n' >"$root/etc/factory-settings" ;;
+		boot-not-found) printf 'console=ttyS0\n' >"$root/proc/cmdline" ;;
+		boot-not-parsed) printf 'console=ttyS0 U-Boot: 2019.07 a 2019-07-02 b 11:42:17)\n' >"$root/proc/cmdline" ;;
+		hardware-not-read) printf 'junk\n' >"$root/etc/factory-settings" ;;
+		esac
+		for args in "" --shell --json=short "software version version-build revision date time boot boot-version boot-raw hardware"; do
+			echo "== version-info $args"
+			run $args
+			cat "$root/out"
+			echo "status $(cat "$root/rc")"
+			cat "$root/err"
+		done >"$root/forms"
+		cmp -s "$root/forms" "$forms/$state" ||
+			fail "$state: the forms differ from tests/forms/$state: $(diff "$forms/$state" "$root/forms")"
+	done
+	;;
+shell_idiom_set_e)
+	# The documented idiom keeps the status under set -eu, where a plain
+	# assignment of a failed substitution would end the script.
+	sample_device
+	rm "$root/etc/version"
+	for shell in dash bash "busybox sh"; do
+		command -v ${shell%% *} >/dev/null || { fail "no $shell to run the idiom in"; continue; }
+		VERSION_DEVICE_ROOT=$root $shell -c 'set -eu
+			s=$('"$tool"' --shell 2>/dev/null) && status=0 || status=$?
+			eval "$s"
+			echo "$status,$VERSION_SW_VERSION,$VERSION_HW"' >"$root/seen" 2>&1
+		[ "$(cat "$root/seen")" = "1,,QEV2-B3" ] || fail "$shell: the idiom under set -eu gave [$(cat "$root/seen")]"
+	done
+	;;
+write_errors)
+	# Output that cannot be written: a full device, a closed stdout, a pipe
+	# closed mid-output. One message, status 1, whatever was asked.
+	sample_device
+	for args in version --json --help --shell "" "compare installed eq 4.2.7"; do
+		run_to_full $args
+		case $args in
+		compare*) expect_status 0 ;; # compare writes nothing
+		*) expect_status 1; expect_err_is "version-info: write error: No space left on device" ;;
+		esac
+		VERSION_DEVICE_ROOT=$root $tool $args >&- 2>"$root/err"
+		echo $? >"$root/rc"
+		case $args in
+		compare*) expect_status 0 ;;
+		*) expect_status 1; expect_err_is "version-info: write error: Bad file descriptor" ;;
+		esac
+	done
+	# A reader that takes the first bytes and goes: the rest fails to write.
+	long=$(printf '%0120d' 0 | tr 0 v)
+	printf 'hw_version=Q\n' >"$root/etc/factory-settings"
+	printf 'console=ttyS0 U-Boot: 2019.07 %s%s 02/07/2019 b 11:42:17)\n' "$long" "$long" >"$root/proc/cmdline"
+	# shellcheck disable=SC2046 # more answers than a pipe holds (64 KiB)
+	( trap '' PIPE; VERSION_DEVICE_ROOT=$root $tool $(yes boot-raw | head -400) 2>"$root/err"; echo $? >"$root/rc" ) |
+		dd bs=1 count=1 status=none >/dev/null
+	expect_status 1
+	expect_err_is "version-info: write error: Broken pipe"
+	;;
+takes_back_what_it_prints)
+	# compare takes back every version text the tool prints, equal to the
+	# device's own, on devices whose versions the library loads: any
+	# revision, date and time, any minor it stores.
+	# VERSION FILE|CMDLINE TEXT|HARDWARE
+	for c in "4.2.7 1534 3fa2c91 14:05:09 21/06/2019|2019.07 a 02/07/2019 b 11:42:17)|QEV2-B3" \
+		"4.2.7 1534 g3fa2c91 14:05:09 21/06/2019|2019.07-rc1 a 02/07/2019 b 11:42:17)|QEV2_B3" \
+		"4.2.7 1534 3fa2c91-dirty )14:05 21/06/2019|v2019.07 a 02/07/2019 b x)|qev2.b3" \
+		"4.2.7$(printf '\303\251') 1534 [x] t 21/06/2019|2019.07 a 02/07/2019 b 11:42:17)|QEV2-B3" \
+		"4.2.x 0 - - 21/06/2019|2019.07 a 02/07/2019 b 11:42:17)|QEV2-B3" \
+		"4.2.7$(printf '\033')b 2147483647 r t 21/06/2019|2019.07 a 02/07/2019 b 11:42:17)|QEV2-B3" \
+		"2147483647.0.0007 1 r t 21/06/2019|2019.07 a 02/07/2019 b 11:42:17)|QEV2-B3"; do
+		sample_device
+		printf '%s\n' "${c%%|*}" >"$root/etc/version"
+		rest=${c#*|}
+		printf 'console=ttyS0 U-Boot: %s\n' "${rest%%|*}" >"$root/proc/cmdline"
+		printf 'hw_version=%s\n' "${rest#*|}" >"$root/etc/factory-settings"
+		for q in software version version-build; do
+			run $q
+			printed=$(cat "$root/out")
+			run compare installed eq "$printed"
+			[ "$(cat "$root/rc")" = 0 ] || fail "on [${c%%|*}]: compare installed eq '$printed' ($q): status $(cat "$root/rc"): $(cat "$root/err")"
+			run compare "$printed" eq installed
+			[ "$(cat "$root/rc")" = 0 ] || fail "on [${c%%|*}]: compare '$printed' eq installed ($q): status $(cat "$root/rc")"
+		done
+		for q in boot-version:boot-loader hardware:hardware; do
+			run ${q%%:*}
+			printed=$(cat "$root/out")
+			run compare ${q#*:} eq "$printed"
+			[ "$(cat "$root/rc")" = 0 ] || fail "on [${rest}]: compare ${q#*:} eq '$printed': status $(cat "$root/rc"): $(cat "$root/err")"
+		done
 	done
 	;;
 *)

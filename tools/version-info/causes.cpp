@@ -76,7 +76,7 @@ message version_record_cause(FILE *file)
 {
 	word branch, build, revision, time, date;
 	if (!read_word(file, branch))
-		return "empty, not a version record";
+		return ferror(file) ? strerror(errno) : "empty, not a version record";
 	if (branch.size() > branch_width)
 		return too_long("the version number", branch.start, branch.length, branch_width);
 	version_info info{};
@@ -107,19 +107,30 @@ message software_cause()
 {
 	FILE *file = fopen(version_path, "r");
 	if (!file)
-		return strerror(errno);
-	const message cause = version_record_cause(file);
+		return concat({version_path, ": ", strerror(errno)});
+	const message cause = concat({version_path, ": ", version_record_cause(file)});
 	fclose(file);
 	return cause;
+}
+
+bool is_blank(char c)
+{
+	return isspace(static_cast<unsigned char>(c));
+}
+
+// Leaves at past the blanks from at, as the library's scans skip them.
+void skip_blanks(std::string_view raw, size_t &at)
+{
+	while (at < raw.size() && is_blank(raw[at]))
+		at++;
 }
 
 // A word of the raw text, from at: blanks before it skipped.
 std::string_view next_word(std::string_view raw, size_t &at)
 {
-	while (at < raw.size() && (raw[at] == ' ' || raw[at] == '\t' || raw[at] == '\n'))
-		at++;
+	skip_blanks(raw, at);
 	const size_t start = at;
-	while (at < raw.size() && raw[at] != ' ' && raw[at] != '\t' && raw[at] != '\n')
+	while (at < raw.size() && !is_blank(raw[at]))
 		at++;
 	return slice(raw, start, at - start);
 }
@@ -135,7 +146,8 @@ message raw_boot_cause(std::string_view raw)
 	next_word(raw, at);
 	const std::string_view date = next_word(raw, at);
 	next_word(raw, at);
-	if (date.empty() || at >= raw.size())
+	skip_blanks(raw, at);
+	if (date.empty() || at >= raw.size() || raw[at] == ')')
 		return concat({"the text behind \"U-Boot:\" is not 'VERSION word DATE word TIME)': ", quoted(raw)});
 	if (date.size() > boot_date_width)
 		return too_long("the boot-loader date", date, date.size(), boot_date_width);
@@ -166,18 +178,23 @@ message boot_cause()
 	if (got == 0)
 		return concat({cmdline_path, " is empty"});
 
+	// The library's text: what it reads, up to a NUL byte.
 	const std::string_view all(cmdline, got);
-	const std::string_view seen = slice(all, 0, cmdline_read);
+	const std::string_view read_part = slice(all, 0, cmdline_read);
+	const std::string_view seen = slice(read_part, 0, read_part.find('\0'));
+	const std::string_view where = seen.size() < read_part.size()
+					       ? "after a NUL byte in /proc/cmdline, where the text ends"
+					       : "beyond the first 4096 bytes of /proc/cmdline, and only the first 4096 bytes are read";
 	const size_t found = seen.find(boot_marker);
 	if (found == std::string_view::npos) {
 		if (all.find(boot_marker) != std::string_view::npos)
-			return "the \"U-Boot:\" marker lies beyond the first 4096 bytes of /proc/cmdline, and only the first 4096 bytes are read";
+			return concat({"the \"U-Boot:\" marker lies ", where});
 		return "no \"U-Boot:\" marker in /proc/cmdline";
 	}
 	const size_t closing = seen.find(')', found);
 	if (closing == std::string_view::npos) {
 		if (all.find(')', found) != std::string_view::npos)
-			return "the ')' after the \"U-Boot:\" marker lies beyond the first 4096 bytes of /proc/cmdline, and only the first 4096 bytes are read";
+			return concat({"the ')' after the \"U-Boot:\" marker lies ", where});
 		return "no ')' after the \"U-Boot:\" marker in /proc/cmdline";
 	}
 	const size_t from = found + boot_marker.size();
@@ -186,7 +203,9 @@ message boot_cause()
 
 message hardware_cause()
 {
-	return "the factory settings cannot be read, or hold a record of another format";
+	// Which of the two, only the factory-settings library knows: the
+	// library's record in the system log names it.
+	return "the factory settings cannot be read, or hold a record of another format (the system log says which)";
 }
 
 struct known_cause {
@@ -219,7 +238,7 @@ std::string_view why_not_read(source from)
 	switch (from) {
 	case source::software:
 		known.text = software_cause();
-		diagnose({"cannot read the software version from /etc/version: ", known.text});
+		diagnose({"cannot read the software version: ", known.text});
 		break;
 	case source::boot:
 		known.text = boot_cause();

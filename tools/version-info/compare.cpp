@@ -48,16 +48,18 @@ bool all_digits(std::string_view s)
 	return !s.empty() && run(s, 0, is_digit) == s.size();
 }
 
-// A text minor: a head of digits with at most one letter and more digits
-// (7b, 7b2) or of letters then digits (rc1), then any number of parts of
-// letters and digits, each after one mark (7-rc1, 7~beta.2, rc1+git).
-// Typos such as 7build1534 or x are none.
+// A text minor: a head of digits, letters and digits (7b, 7b2, 7rc1) or of
+// letters then digits (rc1), then any number of parts of letters and
+// digits, each after one mark (7-rc1, 7~beta.2, rc1+git). Typos such as
+// x, or 7build1534 (the build without its blanks), are none.
 bool is_text_minor(std::string_view s)
 {
 	size_t at = run(s, 0, is_digit);
 	if (at > 0) {
-		if (at < s.size() && is_letter(s[at]))
-			at = run(s, at + 1, is_digit);
+		const size_t letters = run(s, at, is_letter);
+		if (slice(s, at, letters - at) == "build")
+			return false;
+		at = run(s, letters, is_digit);
 	} else {
 		at = run(s, 0, is_letter);
 		const size_t digits_from = at;
@@ -151,40 +153,58 @@ bool short_form(std::string_view text, software_operand &op, problem &why)
 	       minor(slice(branch, second_dot + 1), op.record, why);
 }
 
-// "4.2.7 build 1534[3fa2c91] (2019-06-21 14:05:09)", as the library prints it.
-bool full_text(const char *text, software_operand &op, problem &why)
+// "4.2.7 build 1534[3fa2c91] (2019-06-21 14:05:09)": the shape the library
+// prints, nothing after it. Version and build obey the short form's rules;
+// the revision, date and time never count, and are taken as the printer
+// wrote them: any revision, a date and a time without blanks.
+bool full_text(std::string_view text, software_operand &op, problem &why)
 {
-	op.has_build = true;
-	if (version_parse_sw_str(text, &op.record) == 0)
-		return true;
-	const std::string_view s = text;
-	const size_t second_dot = s.find('.', s.find('.') + 1);
-	const size_t minor_end = s.find(' ', second_dot);
-	if (second_dot != std::string_view::npos && minor_end != std::string_view::npos &&
-	    minor_end - second_dot - 1 >= sizeof(op.record.minor_str))
-		why = "the minor is longer than 63 characters";
-	else
-		why = "not 'HW.MAJOR.MINOR build N[REVISION] (DATE TIME)' with a hexadecimal revision";
-	return false;
+	constexpr std::string_view shape = "not 'VERSION build N[REVISION] (DATE TIME)'";
+	const size_t open = text.find('[');
+	const size_t close = text.rfind("] (");
+	const size_t date = close + 3;
+	const size_t blank = close == std::string_view::npos ? close : text.find(' ', date);
+	if (close == std::string_view::npos || close < open || text.back() != ')' ||
+	    blank == std::string_view::npos || blank == date || blank + 2 >= text.size() ||
+	    text.find(' ', blank + 1) != std::string_view::npos) {
+		why = shape;
+		return false;
+	}
+	if (!short_form(slice(text, 0, open), op, why))
+		return false;
+	if (!op.has_build)
+		why = shape;
+	return op.has_build;
+}
+
+// The device's own version, where text is installed or one of the texts
+// the tool prints of it (whatever its minor, as it is shown).
+std::optional<software_operand> installed_version(std::string_view text)
+{
+	const bool keyword = text == installed;
+	const software_version sw = keyword ? read_software() : load_software();
+	if (!sw.record)
+		return std::nullopt;
+	const bool with_build = keyword || text == escaped(sw.text).view() || text == escaped(sw.number_build).view();
+	if (!with_build && text != escaped(sw.number).view())
+		return std::nullopt;
+	return software_operand{*sw.record, with_build};
 }
 
 // A software version as the command line gives it: installed, a full text
-// (it has the bracketed revision) or a short form.
+// (it has the bracketed revision) or a short form, or a text the tool
+// prints of the device's own.
 std::optional<software_operand> software_version_of(const char *arg)
 {
-	software_operand op;
-	if (arg == installed) {
-		const software_version sw = read_software();
-		if (!sw.record)
-			return std::nullopt;
-		op.record = *sw.record;
-		op.has_build = true;
-		return op;
-	}
-	problem why;
 	const std::string_view text = arg;
-	if (text.find('[') != std::string_view::npos ? full_text(arg, op, why) : short_form(text, op, why))
+	if (text == installed)
+		return installed_version(text);
+	software_operand op;
+	problem why;
+	if (text.find('[') != std::string_view::npos ? full_text(text, op, why) : short_form(text, op, why))
 		return op;
+	if (const std::optional<software_operand> own = installed_version(text))
+		return own;
 	diagnose({"not a software version: ", quoted(text), ": ", why,
 		 " (expected installed, 4.2.7, 4.2.7 build 1534 or a full version text)"});
 	return std::nullopt;

@@ -7,40 +7,6 @@ namespace tool {
 
 namespace {
 
-// Length of the valid UTF-8 sequence at text (RFC 3629: no overlong forms,
-// no surrogates, nothing above U+10FFFF), or 0.
-size_t utf8_sequence(std::string_view text)
-{
-	const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-	const unsigned char lead = byte(0);
-	size_t length;
-	unsigned char low = 0x80, high = 0xbf; // the range of the second byte
-	if (lead < 0x80)
-		return 1;
-	if (lead >= 0xc2 && lead <= 0xdf)
-		length = 2;
-	else if (lead >= 0xe0 && lead <= 0xef) {
-		length = 3;
-		if (lead == 0xe0)
-			low = 0xa0;
-		if (lead == 0xed)
-			high = 0x9f;
-	} else if (lead >= 0xf0 && lead <= 0xf4) {
-		length = 4;
-		if (lead == 0xf0)
-			low = 0x90;
-		if (lead == 0xf4)
-			high = 0x8f;
-	} else
-		return 0;
-	if (text.size() < length || byte(1) < low || byte(1) > high)
-		return 0;
-	for (size_t i = 2; i < length; i++)
-		if (byte(i) < 0x80 || byte(i) > 0xbf)
-			return 0;
-	return length;
-}
-
 class json_writer {
 public:
 	explicit json_writer(json_style style) : compact_(style == json_style::compact) {}

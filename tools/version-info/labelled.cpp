@@ -1,15 +1,20 @@
-// The labelled form, for a person at a terminal: control bytes of the
-// device's texts are shown escaped, never sent to the terminal.
+// The labelled form, for a person at a terminal: one line for each version,
+// its text escaped (see out_escaped), "--" where the board has none, "not
+// read" where it cannot be read (the cause goes to stderr).
 #include "tool.h"
 
 namespace tool {
 
 namespace {
 
-void labelled(std::string_view label, std::string_view value)
+void labelled(std::string_view label, bool read, std::string_view value)
 {
 	out(label);
-	out_line(escaped_for_terminal<4 * line::capacity>(value));
+	if (read)
+		out_escaped(value);
+	else
+		out("not read");
+	out("\n");
 }
 
 } // namespace
@@ -19,12 +24,9 @@ int print_labelled()
 	const software_version sw = read_software();
 	const boot_version boot = read_boot();
 	const board_version hw = read_hardware();
-	if (sw.record)
-		labelled("software: ", sw.text);
-	if (boot.read())
-		labelled("boot-loader: ", boot.text);
-	if (hw.read())
-		labelled("hardware: ", hw.text);
+	labelled("software: ", sw.record.has_value(), sw.text);
+	labelled("boot-loader: ", boot.read(), boot.text);
+	labelled("hardware: ", hw.read(), hw.text);
 	return sw.record && boot.read() && hw.read() ? exit_ok : exit_not_read;
 }
 

@@ -61,9 +61,79 @@ message concat(std::initializer_list<std::string_view> parts)
 	return joined;
 }
 
+size_t utf8_sequence(std::string_view text)
+{
+	const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+	const unsigned char lead = byte(0);
+	size_t length;
+	unsigned char low = 0x80, high = 0xbf; // the range of the second byte
+	if (lead < 0x80)
+		return 1;
+	if (lead >= 0xc2 && lead <= 0xdf) {
+		length = 2;
+	} else if (lead >= 0xe0 && lead <= 0xef) {
+		length = 3;
+		if (lead == 0xe0)
+			low = 0xa0; // shorter forms are overlong
+		if (lead == 0xed)
+			high = 0x9f; // beyond are the surrogates
+	} else if (lead >= 0xf0 && lead <= 0xf4) {
+		length = 4;
+		if (lead == 0xf0)
+			low = 0x90; // shorter forms are overlong
+		if (lead == 0xf4)
+			high = 0x8f; // beyond is above U+10FFFF
+	} else {
+		return 0;
+	}
+	if (text.size() < length || byte(1) < low || byte(1) > high)
+		return 0;
+	for (size_t i = 2; i < length; i++)
+		if (byte(i) < 0x80 || byte(i) > 0xbf)
+			return 0;
+	return length;
+}
+
+namespace {
+
+// Hands the escaped text to sink, a piece at a time.
+template <typename Sink> void escape(std::string_view s, Sink sink)
+{
+	for (size_t i = 0; i < s.size();) {
+		const size_t n = utf8_sequence(slice(s, i));
+		const auto byte = static_cast<unsigned char>(s[i]);
+		// U+0080 to U+009F are C2 80 to C2 9F.
+		const bool c1 = n == 2 && byte == 0xc2 && static_cast<unsigned char>(s[i + 1]) < 0xa0;
+		if (n == 0 || c1 || byte < 0x20 || byte == 0x7f) {
+			for (const size_t end = i + (c1 ? 2 : 1); i < end; i++) {
+				text<5> hex("\\x");
+				append_hex(hex, static_cast<unsigned char>(s[i]));
+				sink(hex.view());
+			}
+		} else {
+			sink(byte == '\\' ? std::string_view("\\\\") : slice(s, i, n));
+			i += n;
+		}
+	}
+}
+
+} // namespace
+
+void out_escaped(std::string_view text)
+{
+	escape(text, out);
+}
+
+message escaped(std::string_view text)
+{
+	message e;
+	escape(text, [&e](std::string_view piece) { e += piece; });
+	return e;
+}
+
 message quoted(std::string_view text)
 {
-	return concat({"'", escaped_for_terminal<message::capacity - 2>(text), "'"});
+	return concat({"'", escaped(text), "'"});
 }
 
 text<24> decimal(long long value)

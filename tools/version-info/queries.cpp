@@ -1,5 +1,6 @@
-// Queries: one bare line each, byte for byte as the library gives it, for
-// scripts. A query that cannot be read leaves its line empty.
+// Queries: one line each, for scripts, escaped as the labelled form is
+// (a query's answer is always one line). A query that cannot be read
+// leaves its line empty; "--" answers for a version this board has not.
 #include <stdio.h>
 
 #include "tool.h"
@@ -8,49 +9,55 @@ namespace tool {
 
 namespace {
 
+// The versions the queries of one run need, each read once.
+struct versions {
+	software_version software;
+	boot_version boot;
+	board_version hardware;
+};
+
+using answer = std::optional<std::string_view>;
+
+answer of_software(const software_version &sw, std::string_view text)
+{
+	return sw.record ? answer(text) : std::nullopt;
+}
+
+answer of_board(const board_version &v, std::string_view text)
+{
+	return v.read() ? answer(v.part(text)) : std::nullopt;
+}
+
 struct query {
 	const char *name;
 	const char *help;
 	source from;
-	// The text, or nothing when it cannot be read; "--" is an answer.
-	bool (*get)(raw_text &answer);
+	answer (*get)(const versions &v);
 };
 
-bool software(raw_text &a) { return a.fill(version_get_sw_str); }
-bool version(raw_text &a) { return a.fill([](char *b, size_t n) { return version_get_str(b, n, 0); }); }
-bool version_build(raw_text &a) { return a.fill([](char *b, size_t n) { return version_get_str(b, n, 1); }); }
-bool revision(raw_text &a) { return a.fill(version_get_revision_str); }
-bool date(raw_text &a) { return a.fill(version_get_date); }
-bool time(raw_text &a) { return a.fill(version_get_time); }
-bool boot(raw_text &a) { return a.fill(version_get_boot_str); }
-bool boot_raw(raw_text &a) { return a.fill(version_get_raw_boot_str); }
-bool hardware(raw_text &a) { return a.fill(version_get_hw_str); }
-
-bool boot_version_alone(raw_text &a)
-{
-	const boot_version read = read_boot();
-	if (!read.read())
-		return false;
-	a = read.is_present() ? field(read.record.version) : read.text.view();
-	return true;
-}
-
 const query queries[] = {
-	{"software", "the full software version text", source::software, software},
-	{"version", "the version number, e.g. 4.2.7", source::software, version},
+	{"software", "the full software version text", source::software,
+	 [](const versions &v) { return of_software(v.software, v.software.text); }},
+	{"version", "the version number, e.g. 4.2.7", source::software,
+	 [](const versions &v) { return of_software(v.software, v.software.number); }},
 	{"version-build", "the version number with the build, e.g. 4.2.7 build 1534", source::software,
-	 version_build},
-	{"revision", "the revision", source::software, revision},
-	{"date", "the build date, year-month-day", source::software, date},
-	{"time", "the build time", source::software, time},
+	 [](const versions &v) { return of_software(v.software, v.software.number_build); }},
+	{"revision", "the revision", source::software,
+	 [](const versions &v) { return of_software(v.software, field(v.software.record->revision)); }},
+	{"date", "the build date, year-month-day", source::software,
+	 [](const versions &v) { return of_software(v.software, field(v.software.record->date)); }},
+	{"time", "the build time", source::software,
+	 [](const versions &v) { return of_software(v.software, field(v.software.record->time)); }},
 	{"boot", "the boot-loader version with its date and time, or -- where the board has none",
-	 source::boot, boot},
-	{"boot-version", "the boot-loader version alone, or --", source::boot, boot_version_alone},
+	 source::boot, [](const versions &v) { return of_board(v.boot, v.boot.text); }},
+	{"boot-version", "the boot-loader version alone, or --", source::boot,
+	 [](const versions &v) { return of_board(v.boot, field(v.boot.record.version)); }},
 	{"boot-raw",
 	 "what follows \"U-Boot:\" on the kernel command line through the first ')', "
 	 "its leading blank included; or --",
-	 source::boot, boot_raw},
-	{"hardware", "the hardware version, or -- where the board has none", source::hardware, hardware},
+	 source::boot, [](const versions &v) { return of_board(v.boot, v.boot.raw); }},
+	{"hardware", "the hardware version, or -- where the board has none", source::hardware,
+	 [](const versions &v) { return of_board(v.hardware, v.hardware.text); }},
 };
 
 const query *find(std::string_view name)
@@ -70,16 +77,25 @@ bool is_query(std::string_view name)
 
 int run_queries(int count, char **names)
 {
+	bool wanted[3] = {};
+	for (int i = 0; i < count; i++)
+		wanted[static_cast<int>(find(names[i])->from)] = true;
+	versions v;
+	if (wanted[static_cast<int>(source::software)])
+		v.software = read_software();
+	if (wanted[static_cast<int>(source::boot)])
+		v.boot = read_boot();
+	if (wanted[static_cast<int>(source::hardware)])
+		v.hardware = read_hardware();
+
 	int status = exit_ok;
 	for (int i = 0; i < count; i++) {
-		const query *q = find(names[i]);
-		raw_text answer;
-		if (!q->get(answer)) {
-			why_not_read(q->from);
+		const answer a = find(names[i])->get(v);
+		if (a)
+			out_escaped(*a);
+		else
 			status = exit_not_read;
-			answer = {};
-		}
-		out_line(answer);
+		out("\n");
 	}
 	return status;
 }

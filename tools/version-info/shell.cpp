@@ -1,7 +1,8 @@
-// The shell form: VERSION_*='value' lines for eval. Every ' is written as
-// '\'' so that eval runs nothing of a value. Every variable is assigned on
-// every run, '' where a version was not read, so that a script under set -u
-// can use what was read.
+// The shell form: VERSION_*='value' lines for eval, each value exactly as
+// read. Every ' is written as '\'' so that eval runs nothing of a value.
+// Every variable is assigned on every run, '' where a version was not read
+// and -- where the board has none, so that a script under set -u can use
+// what was read.
 #include "tool.h"
 
 namespace tool {
@@ -55,9 +56,9 @@ int print_shell()
 	assign("VERSION_BOOT_PRESENT", presence(boot));
 	assign("VERSION_BOOT_TEXT", boot.text);
 	assign("VERSION_BOOT_RAW", boot.raw);
-	assign("VERSION_BOOT_VERSION", field(boot.record.version));
-	assign("VERSION_BOOT_DATE", field(boot.record.date));
-	assign("VERSION_BOOT_TIME", field(boot.record.time));
+	assign("VERSION_BOOT_VERSION", boot.part(field(boot.record.version)));
+	assign("VERSION_BOOT_DATE", boot.part(field(boot.record.date)));
+	assign("VERSION_BOOT_TIME", boot.part(field(boot.record.time)));
 	assign("VERSION_HW_PRESENT", presence(hw));
 	assign("VERSION_HW", hw.text);
 	return s && boot.read() && hw.read() ? exit_ok : exit_not_read;

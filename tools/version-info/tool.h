@@ -42,23 +42,19 @@ template <size_t N> void append_hex(text<N> &to, unsigned char byte)
 	to += hex[byte & 0xf];
 }
 
-// The text with each control byte written as \xHH, between quotes: for a
-// terminal.
+// Length of the valid UTF-8 sequence at the start of text (RFC 3629: no
+// overlong forms, no surrogates, nothing above U+10FFFF), or 0.
+size_t utf8_sequence(std::string_view text);
+
+// A device's text as the labelled form, the queries and the diagnostics
+// show it, on one line and safe for a terminal: every byte that a terminal
+// or a line-based reader would act on (C0 with the newline, DEL, C1 raw or
+// in UTF-8) and every byte that is no part of valid UTF-8 as \xHH, the
+// backslash as \\; valid UTF-8 else as it is.
+void out_escaped(std::string_view text);
+message escaped(std::string_view text);
+// The same, between quotes, for a diagnostic.
 message quoted(std::string_view text);
-template <size_t N> text<N> escaped_for_terminal(std::string_view s)
-{
-	text<N> escaped;
-	for (const char c : s) {
-		const auto byte = static_cast<unsigned char>(c);
-		if (byte < 0x20 || byte == 0x7f) {
-			escaped += "\\x";
-			append_hex(escaped, byte);
-		} else {
-			escaped += c;
-		}
-	}
-	return escaped;
-}
 
 // ---- the device's versions (versions.cpp, causes.cpp) --------------------
 
@@ -71,24 +67,30 @@ using raw_text = text<4097>;
 struct board_version {
 	enum kind { failed, absent, present };
 	kind state = failed;
-	line text; // the display text; "--" when absent
+	line text; // the display text; "--" when absent, as every text of it
 	bool read() const { return state != failed; }
 	bool is_present() const { return state == present; }
+	// A field of it as every form gives it: the field where present, "--"
+	// where the board has none, empty where it was not read.
+	std::string_view part(std::string_view field) const { return is_present() ? field : text.view(); }
 };
 
 struct software_version {
 	std::optional<version_info> record;
 	line text;
-	line number; // "4.2.7"
+	line number;       // "4.2.7"
+	line number_build; // "4.2.7 build 1534"
 };
 
 struct boot_version : board_version {
-	raw_text raw;
+	raw_text raw;          // "--" when absent
 	version_boot record{}; // empty unless present
 };
 
 // Each reader says why on stderr when it cannot read its version.
 software_version read_software();
+// The same, silent.
+software_version load_software();
 boot_version read_boot();
 board_version read_hardware();
 

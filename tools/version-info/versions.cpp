@@ -15,17 +15,25 @@ text<64> minor_text(const version_info &info)
 	return text<64>(version_minor_text_(&info, &chars));
 }
 
-software_version read_software()
+software_version load_software()
 {
 	software_version sw;
 	version_info info;
 	if (version_get(&info) == 0 && sw.text.fill(version_get_sw_str) &&
-	    sw.number.fill([](char *buf, size_t len) { return version_get_str(buf, len, 0); })) {
+	    sw.number.fill([](char *buf, size_t len) { return version_get_str(buf, len, 0); }) &&
+	    sw.number_build.fill([](char *buf, size_t len) { return version_get_str(buf, len, 1); })) {
 		sw.record = info;
 		return sw;
 	}
-	why_not_read(source::software);
 	return software_version{};
+}
+
+software_version read_software()
+{
+	const software_version sw = load_software();
+	if (!sw.record)
+		why_not_read(source::software);
+	return sw;
 }
 
 boot_version read_boot()
@@ -38,6 +46,7 @@ boot_version read_boot()
 		if (display.view() == marker) {
 			boot.state = board_version::absent;
 			boot.text = marker;
+			boot.raw = marker;
 			return boot;
 		}
 		if (boot.raw.fill(version_get_raw_boot_str) &&

@@ -9,11 +9,14 @@
  *   - numbers compare as numbers;
  *   - two numeric minors compare as numbers; when either minor is text,
  *     both are taken as text (a numeric minor written in decimal) and
- *     compared in natural order: runs of digits by their value, anything
- *     else byte by byte, and a text that is the start of the other comes
- *     first. So 7 < 7b < 10, 7 < 7-rc1, and rc1 > 7 ('r' is after the
- *     digits). Unlike glibc's strverscmp, leading zeros do not change a
- *     run's value: 07 and 7 are the same minor.
+ *     compared in natural order, the order dpkg gives the upstream part of
+ *     a version (and RPM and sort -V mostly): runs of digits by their
+ *     value, leading zeros not counting (07 and 7 are the same minor);
+ *     between them, byte by byte, '~' before everything, the end of the
+ *     text included, then the end, then letters (case counts: 'B' < 'a'),
+ *     then every other byte, the marks . + - _ among them. So 7~beta.2 <
+ *     7 < 7b < 10, 7 < 7-rc1, 7a < 7.1, and rc1 > 7 (a letter is after
+ *     the digits).
  *   - a numeric minor below 0 comes before every other minor, in the order
  *     of its value. The library never stores one (its parsers keep a sign
  *     as text: 4.2.-1 has the text minor "-1"), but a caller's record may
@@ -48,66 +51,74 @@ static inline int version_is_digit_(char c)
 	return c >= '0' && c <= '9';
 }
 
-/* Natural order of two terminated texts. */
-static inline int version_compare_natural(const char *a, const char *b)
+/* Where a byte that is not a digit sorts: '~' before everything, the end
+ * of the text included, then the end, then letters, then every other byte
+ * (as dpkg orders the upstream part of a version). */
+static inline int version_rank_(char c)
 {
-	while (*a && *b) {
-		if (version_is_digit_(*a) && version_is_digit_(*b)) {
-			size_t na = 0, nb;
-			int first_difference = 0;
-			while (*a == '0')
-				a++;
-			while (*b == '0')
-				b++;
-			/* Equal lengths of significant digits: the first differing
-			 * digit decides; otherwise the longer run is the larger. */
-			while (version_is_digit_(a[na]) && version_is_digit_(b[na])) {
-				if (!first_difference && a[na] != b[na])
-					first_difference = a[na] < b[na] ? -1 : 1;
-				na++;
-			}
-			nb = na;
-			while (version_is_digit_(a[na]))
-				na++;
-			while (version_is_digit_(b[nb]))
-				nb++;
-			if (na != nb)
-				return na < nb ? -1 : 1;
-			if (first_difference)
-				return first_difference;
-			a += na;
-			b += nb;
-			continue;
-		}
-		/* Bytes compare unsigned, as memcmp compares them: no casts,
-		 * so that C++ callers build warning-free under -Wold-style-cast. */
-		if (*a != *b)
-			return memcmp(a, b, 1) < 0 ? -1 : 1;
-		a++;
-		b++;
-	}
-	return (*a != '\0') - (*b != '\0');
+	const int byte = c < 0 ? c + 256 : c; /* unsigned, without a cast */
+	if (c == '~')
+		return -1;
+	if (c == '\0')
+		return 0;
+	if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))
+		return byte;
+	return byte + 256;
 }
 
-/* The minor as text, terminated within the 64 bytes of text. */
+/* Natural order of two terminated texts: dpkg's order of version texts. */
+static inline int version_compare_natural(const char *a, const char *b)
+{
+	while (*a || *b) {
+		int first_difference = 0;
+		/* A run of anything but digits, byte by byte by rank. */
+		while ((*a && !version_is_digit_(*a)) || (*b && !version_is_digit_(*b))) {
+			const int ra = version_is_digit_(*a) ? 0 : version_rank_(*a);
+			const int rb = version_is_digit_(*b) ? 0 : version_rank_(*b);
+			if (ra != rb)
+				return ra < rb ? -1 : 1;
+			a++;
+			b++;
+		}
+		/* A run of digits by its value: leading zeros do not count, a
+		 * longer run of significant digits is the larger, else the first
+		 * digit that differs decides. */
+		while (*a == '0')
+			a++;
+		while (*b == '0')
+			b++;
+		while (version_is_digit_(*a) && version_is_digit_(*b)) {
+			if (!first_difference && *a != *b)
+				first_difference = *a < *b ? -1 : 1;
+			a++;
+			b++;
+		}
+		if (version_is_digit_(*a))
+			return 1;
+		if (version_is_digit_(*b))
+			return -1;
+		if (first_difference)
+			return first_difference;
+	}
+	return 0;
+}
+
+/* The minor as text, terminated within the 64 bytes of text; a numeric
+ * minor is never below 0 here (those are decided before). */
 static inline const char *version_minor_text_(const version_info *v, char (*text)[64])
 {
 	if (v->minor_is_str) {
 		memcpy(*text, v->minor_str, sizeof(*text) - 1);
 		(*text)[sizeof(*text) - 1] = '\0';
 	} else {
-		/* A decimal int32_t: at most 11 characters. */
-		char digits[12];
-		unsigned long magnitude = v->minor; /* modulo 2^N: 0 - it is |minor| */
+		/* A decimal int32_t: at most 10 digits. */
+		char digits[10];
+		int32_t value = v->minor;
 		size_t n = 0, i = 0;
-		if (v->minor < 0)
-			magnitude = 0UL - magnitude;
 		do {
-			digits[n++] = "0123456789"[magnitude % 10];
-			magnitude /= 10;
-		} while (magnitude);
-		if (v->minor < 0)
-			(*text)[i++] = '-';
+			digits[n++] = "0123456789"[value % 10];
+			value /= 10;
+		} while (value);
 		while (n)
 			(*text)[i++] = digits[--n];
 		(*text)[i] = '\0';

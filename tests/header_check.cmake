@@ -2,10 +2,13 @@
 #   - libversion.h as C89, and libversion_compare.h there with one #error
 #     that says what it needs;
 #   - libversion.hpp under C++14 with one #error;
-#   - both in C++20 without a warning under -Wold-style-cast,
-#     -Wuseless-cast (gcc) and -Wzero-as-null-pointer-constant, with -I, by
-#     the build's C++ compiler and by clang++ where there is one.
-# cmake -DCC=... -DCXX=... -DCLANGXX=... -DINCLUDE=... -DSOURCES=... -P header_check.cmake
+#   - all three in C++17 and C++20, and libversion.h with
+#     libversion_compare.h in C99 and C11, without a warning under -Wall
+#     -Wextra -Wconversion -Wsign-conversion -Wshadow -Wcast-qual (and in
+#     C++ -Wold-style-cast, -Wuseless-cast (gcc) and
+#     -Wzero-as-null-pointer-constant), with -I, by the build's compilers
+#     and by clang where there is one.
+# cmake -DCC=... -DCXX=... -DCLANG=... -DCLANGXX=... -DINCLUDE=... -DSOURCES=... -P header_check.cmake
 
 set(failures "")
 macro(fail message)
@@ -40,19 +43,30 @@ one_error("libversion_compare.h as C89" "${rc}" "${out}" "needs C99 or later")
 compile(rc out ${CXX} -std=c++14 -x c++ ${SOURCES}/cxx14.cpp)
 one_error("libversion.hpp as C++14" "${rc}" "${out}" "needs C[+][+]17 or later")
 
-set(strict -std=c++20 -Wall -Wextra -Werror -Wold-style-cast -Wzero-as-null-pointer-constant -x c++ ${SOURCES}/strict.cpp)
-compile(rc out ${CXX} -Wuseless-cast ${strict})
-if(NOT rc EQUAL 0)
-	fail("${CXX}, strict warnings:\n${out}")
-endif()
-if(CLANGXX)
-	compile(rc out ${CLANGXX} ${strict})
+set(warnings -Wall -Wextra -Wconversion -Wsign-conversion -Wshadow -Wcast-qual -Werror)
+# strict COMPILER LANGUAGE_FLAGS...: a syntax check under the warnings.
+function(strict compiler)
+	compile(rc out ${compiler} ${warnings} ${ARGN})
 	if(NOT rc EQUAL 0)
-		fail("${CLANGXX}, strict warnings:\n${out}")
+		fail("${compiler} ${ARGN}:\n${out}")
+		set(failures "${failures}" PARENT_SCOPE)
 	endif()
-endif()
+endfunction()
+foreach(std c++17 c++20)
+	set(cxx -std=${std} -Wold-style-cast -Wzero-as-null-pointer-constant -x c++ ${SOURCES}/strict.cpp)
+	strict(${CXX} -Wuseless-cast ${cxx})
+	if(CLANGXX)
+		strict(${CLANGXX} ${cxx})
+	endif()
+endforeach()
+foreach(std c99 c11)
+	strict(${CC} -std=${std} -pedantic-errors -x c ${SOURCES}/strict.c)
+	if(CLANG)
+		strict(${CLANG} -std=${std} -pedantic-errors -x c ${SOURCES}/strict.c)
+	endif()
+endforeach()
 
 if(failures)
 	message(FATAL_ERROR "the public headers:\n${failures}")
 endif()
-message(STATUS "the public headers: C89, C++14 and strict C++20 as expected")
+message(STATUS "the public headers: C89, C++14, strict C99, C11, C++17 and C++20 as expected")

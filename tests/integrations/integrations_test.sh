@@ -25,13 +25,19 @@ source_dir=$(cd "$here/../.." && pwd)
 
 # ---- inside a case's namespace ------------------------------------------------
 
-# The fresh mounts every case starts from; CASE is the case's directory.
+# The fresh mounts every case starts from. A checkout that lies under one
+# of them (a clone in /tmp) is bound back where it was.
 private_mounts() {
+	exec 9<"$source_dir"
 	mount -t tmpfs tmpfs /mnt &&
 		mkdir /mnt/etc-upper /mnt/etc-work /mnt/out &&
 		mount -t overlay overlay -o lowerdir=/etc,upperdir=/mnt/etc-upper,workdir=/mnt/etc-work /etc &&
 		mount -t tmpfs tmpfs /tmp &&
-		mount -t tmpfs tmpfs /run
+		mount -t tmpfs tmpfs /run || return 1
+	if [ ! -d "$here" ]; then
+		mkdir -p "$source_dir" && mount --bind /proc/self/fd/9 "$source_dir" || return 1
+	fi
+	exec 9<&-
 }
 
 if [ "${1:-}" = --inside ]; then

@@ -35,7 +35,8 @@ private_mounts() {
 		mount -t tmpfs tmpfs /tmp &&
 		mount -t tmpfs tmpfs /run || return 1
 	if [ ! -d "$here" ]; then
-		mkdir -p "$source_dir" && mount --bind /proc/self/fd/9 "$source_dir" || return 1
+		# (--no-canonicalize: the link must not be resolved to the new, empty path)
+		mkdir -p "$source_dir" && mount --no-canonicalize --bind /proc/self/fd/9 "$source_dir" || return 1
 	fi
 	exec 9<&-
 }

@@ -124,7 +124,7 @@ rauc_cases() {
 		other-compatible sample qev3 4.2.8 QEV2-B3 "rejected: rejected: the bundle is for 'qev3', this system is 'qev2'"
 		unlisted-hardware sample qev2 4.2.8 "QEV2-B1 QEV2-B2" "rejected: rejected: the bundle is for the hardware QEV2-B1 QEV2-B2, this device is QEV2-B3"
 		board-without-versions no-versions qev2 4.2.8 QEV2-B3 "rejected: rejected: this board has no hardware version; the bundle is for QEV2-B3"
-		hardware-hostile hardware-hostile qev2 4.2.8 QEV2-B3 "rejected: rejected: the bundle is for the hardware QEV2-B3, this device is QEV2-B3=x?[2J"
+		hardware-hostile hardware-hostile qev2 4.2.8 QEV2-B3 "rejected: rejected: the bundle is for the hardware QEV2-B3, this device is QEV2-B3=x\\x1b[2J"
 		no-version-text sample qev2 4.2.x QEV2-B3 "rejected: rejected: cannot tell whether the bundle's version '4.2.x' is newer than the installed 4.2.7 build 1534"
 		version-command sample qev2 "4.2.8\$(touch /mnt/i)" QEV2-B3 "rejected: rejected: cannot tell whether the bundle's version '4.2.8\$(touch /mnt/i)' is newer than the installed 4.2.7 build 1534"
 		version-newline sample qev2 '4.2.8\nx' QEV2-B3 "rejected: rejected: cannot tell whether the bundle's version '4.2.8?x' is newer than the installed 4.2.7 build 1534"

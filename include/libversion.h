@@ -105,7 +105,10 @@ int version_get_raw_boot_str(char *boot_version_str, size_t len);
  * writes nothing) or what the helper wrote, ended at len - 1. */
 int version_get_boot_str(char *boot_version_str, size_t len);
 
-/* Hardware version; "--" where the board has none. */
+/* Hardware version; "--" where the board has none. A hardware text that
+ * is itself "--" reads the same: the factory settings of a board that has
+ * a hardware version should never hold it, since every caller, the C++
+ * interface and version-info among them, takes "--" for "none". */
 int version_get_hw_str(char *hw_version_str, size_t len);
 /* Stores up to 16 characters and zeros; 16 or more leave no terminator.
  * "--" stores 16 zeros. */

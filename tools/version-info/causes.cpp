@@ -218,15 +218,8 @@ known_cause causes[3];
 
 std::string_view json_key(source from)
 {
-	switch (from) {
-	case source::software:
-		return "software";
-	case source::boot:
-		return "boot";
-	case source::hardware:
-		break;
-	}
-	return "hardware";
+	static constexpr std::string_view keys[] = {"software", "boot", "hardware"};
+	return keys[static_cast<int>(from)];
 }
 
 std::string_view why_not_read(source from)
@@ -235,20 +228,9 @@ std::string_view why_not_read(source from)
 	if (known.found)
 		return known.text;
 	known.found = true;
-	switch (from) {
-	case source::software:
-		known.text = software_cause();
-		diagnose({"cannot read the software version: ", known.text});
-		break;
-	case source::boot:
-		known.text = boot_cause();
-		diagnose({"cannot read the boot-loader version: ", known.text});
-		break;
-	case source::hardware:
-		known.text = hardware_cause();
-		diagnose({"cannot read the hardware version: ", known.text});
-		break;
-	}
+	static constexpr std::string_view names[] = {"software", "boot-loader", "hardware"};
+	known.text = from == source::software ? software_cause() : from == source::boot ? boot_cause() : hardware_cause();
+	diagnose({"cannot read the ", names[static_cast<int>(from)], " version: ", known.text});
 	return known.text;
 }
 

@@ -26,33 +26,26 @@ void usage()
 	    "Without arguments, prints the software, boot-loader and hardware\n"
 	    "versions, one labelled line each.\n"
 	    "\n"
-	    "  --json[=pretty|short]  one JSON object with every version's fields; a\n"
-	    "                         version not read is null, and \"errors\" says why\n"
+	    "  --json[=pretty|short]  one JSON object of every field, null where not read\n"
+	    "                         and \"errors\" saying why\n"
 	    "  --compact              the same as --json=short\n"
 	    "  --shell                VERSION_*='value' lines for eval in a POSIX shell,\n"
 	    "                         every variable set, '' where not read:\n"
 	    "                           s=$(version-info --shell) && status=0 || status=$?\n"
 	    "                           eval \"$s\"\n"
 	    "  -h, --help             this text\n"
-	    "  --version              the versions of version-info and of libversion\n"
+	    "  --version              the tool's and the library's versions\n"
 	    "\n"
-	    "QUERY prints one thing bare, one line per query, in order:\n");
+	    "QUERY prints one thing, one line each, in order:\n");
 	list_queries();
 	out("\n"
-	    "compare A OP B: whether A OP B holds, OP one of lt le eq ne ge gt.\n"
-	    "  Software: A and B are each installed, 4.2.7 (any build), 4.2.7 build 1534\n"
-	    "  or a full text as 'version-info software' prints it. The build counts only\n"
-	    "  when both sides name one; revision, date and time never count.\n"
-	    "  Boot loader and hardware: one side is boot-loader or hardware, the device's\n"
-	    "  own version, the other a version text such as 2020.01 or QEV2-B3.\n"
-	    "  Versions compare as dpkg orders them: 7~beta < 7 < 7b < 10, 7 < 7-rc1,\n"
-	    "  7a < 7.1, rc1 > 7, and leading zeros do not count.\n"
+	    "compare A OP B (OP: lt le eq ne ge gt), A and B each installed, 4.2.7,\n"
+	    "4.2.7 build 1534 or a full text; or boot-loader or hardware and a version\n"
+	    "text. Ordered as dpkg orders versions: 7~beta < 7 < 7b < 10 < 10-rc1.\n"
 	    "\n"
 	    "Exit status: 0 everything was read, 1 something could not be read or the\n"
-	    "output could not be written, 2 bad usage.\n"
-	    "compare: 0 the relation holds, 1 it does not, 2 it cannot be decided (bad\n"
-	    "usage, an operand that is no version, or a version of the device that\n"
-	    "cannot be read or that the board does not have).\n");
+	    "output could not be written, 2 bad usage; compare: 0 it holds, 1 it does\n"
+	    "not, 2 it cannot be decided. More in version-info(1).\n");
 }
 
 int bad_usage()

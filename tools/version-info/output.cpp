@@ -96,8 +96,9 @@ size_t utf8_sequence(std::string_view text)
 
 namespace {
 
-// Hands the escaped text to sink, a piece at a time.
-template <typename Sink> void escape(std::string_view s, Sink sink)
+// Hands the escaped text to sink, a piece at a time (one copy of the loop
+// for both of its users keeps the device's tool small).
+void escape(std::string_view s, void (*sink)(std::string_view piece, void *to), void *to)
 {
 	for (size_t i = 0; i < s.size();) {
 		const size_t n = utf8_sequence(slice(s, i));
@@ -108,10 +109,10 @@ template <typename Sink> void escape(std::string_view s, Sink sink)
 			for (const size_t end = i + (c1 ? 2 : 1); i < end; i++) {
 				text<5> hex("\\x");
 				append_hex(hex, static_cast<unsigned char>(s[i]));
-				sink(hex.view());
+				sink(hex.view(), to);
 			}
 		} else {
-			sink(byte == '\\' ? std::string_view("\\\\") : slice(s, i, n));
+			sink(byte == '\\' ? std::string_view("\\\\") : slice(s, i, n), to);
 			i += n;
 		}
 	}
@@ -121,13 +122,13 @@ template <typename Sink> void escape(std::string_view s, Sink sink)
 
 void out_escaped(std::string_view text)
 {
-	escape(text, out);
+	escape(text, [](std::string_view piece, void *) { out(piece); }, nullptr);
 }
 
 message escaped(std::string_view text)
 {
 	message e;
-	escape(text, [&e](std::string_view piece) { e += piece; });
+	escape(text, [](std::string_view piece, void *to) { *static_cast<message *>(to) += piece; }, &e);
 	return e;
 }
 

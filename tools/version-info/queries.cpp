@@ -28,37 +28,59 @@ answer of_board(const board_version &v, std::string_view text)
 	return v.read() ? answer(v.part(text)) : std::nullopt;
 }
 
+enum class part { text, number, number_build, revision, date, time, boot, boot_version, boot_raw, hardware };
+
 struct query {
 	const char *name;
 	const char *help;
 	source from;
-	answer (*get)(const versions &v);
+	part what;
 };
 
 const query queries[] = {
-	{"software", "the full software version text", source::software,
-	 [](const versions &v) { return of_software(v.software, v.software.text); }},
-	{"version", "the version number, e.g. 4.2.7", source::software,
-	 [](const versions &v) { return of_software(v.software, v.software.number); }},
+	{"software", "the full software version text", source::software, part::text},
+	{"version", "the version number, e.g. 4.2.7", source::software, part::number},
 	{"version-build", "the version number with the build, e.g. 4.2.7 build 1534", source::software,
-	 [](const versions &v) { return of_software(v.software, v.software.number_build); }},
-	{"revision", "the revision", source::software,
-	 [](const versions &v) { return of_software(v.software, field(v.software.record->revision)); }},
-	{"date", "the build date, year-month-day", source::software,
-	 [](const versions &v) { return of_software(v.software, field(v.software.record->date)); }},
-	{"time", "the build time", source::software,
-	 [](const versions &v) { return of_software(v.software, field(v.software.record->time)); }},
+	 part::number_build},
+	{"revision", "the revision", source::software, part::revision},
+	{"date", "the build date, year-month-day", source::software, part::date},
+	{"time", "the build time", source::software, part::time},
 	{"boot", "the boot-loader version with its date and time, or -- where the board has none",
-	 source::boot, [](const versions &v) { return of_board(v.boot, v.boot.text); }},
-	{"boot-version", "the boot-loader version alone, or --", source::boot,
-	 [](const versions &v) { return of_board(v.boot, field(v.boot.record.version)); }},
+	 source::boot, part::boot},
+	{"boot-version", "the boot-loader version alone, or --", source::boot, part::boot_version},
 	{"boot-raw",
-	 "what follows \"U-Boot:\" on the kernel command line through the first ')', "
-	 "its leading blank included; or --",
-	 source::boot, [](const versions &v) { return of_board(v.boot, v.boot.raw); }},
-	{"hardware", "the hardware version, or -- where the board has none", source::hardware,
-	 [](const versions &v) { return of_board(v.hardware, v.hardware.text); }},
+	 "the text behind \"U-Boot:\" through the first ')', its blank included; or --",
+	 source::boot, part::boot_raw},
+	{"hardware", "the hardware version, or -- where the board has none", source::hardware, part::hardware},
 };
+
+answer get(const versions &v, part what)
+{
+	const software_version &sw = v.software;
+	switch (what) {
+	case part::text:
+		return of_software(sw, sw.text);
+	case part::number:
+		return of_software(sw, sw.number);
+	case part::number_build:
+		return of_software(sw, sw.number_build);
+	case part::revision:
+		return of_software(sw, field(sw.record->revision));
+	case part::date:
+		return of_software(sw, field(sw.record->date));
+	case part::time:
+		return of_software(sw, field(sw.record->time));
+	case part::boot:
+		return of_board(v.boot, v.boot.text);
+	case part::boot_version:
+		return of_board(v.boot, field(v.boot.record.version));
+	case part::boot_raw:
+		return of_board(v.boot, v.boot.raw);
+	case part::hardware:
+		break;
+	}
+	return of_board(v.hardware, v.hardware.text);
+}
 
 const query *find(std::string_view name)
 {
@@ -90,7 +112,7 @@ int run_queries(int count, char **names)
 
 	int status = exit_ok;
 	for (int i = 0; i < count; i++) {
-		const answer a = find(names[i])->get(v);
+		const answer a = get(v, find(names[i])->what);
 		if (a)
 			out_escaped(*a);
 		else

@@ -342,7 +342,7 @@ Try 'version-info --help' for more information."
 	for help in --help -h; do
 		run $help
 		expect_status 0
-		grep -q '^usage: version-info' "$root/out" || fail "$help prints no usage"
+		cmp -s "$root/out" "$(dirname "$0")/forms/help" || fail "$help: $(diff "$(dirname "$0")/forms/help" "$root/out")"
 		expect_no_err
 	done
 	run --version
@@ -455,16 +455,99 @@ diagnostics)
 		"proc/cmdline|U-Boot:$long a 31/01/2020 b 10:15:00)|boot|the boot-loader version '$(printf '%064d' 0 | tr 0 v)'... (300 characters) is longer than 127 characters" \
 		"proc/cmdline|$far U-Boot:1.4.2 a 31/01/2020 b 10:15:00)|boot|the \"U-Boot:\" marker lies beyond the first 4096 bytes of /proc/cmdline, and only the first 4096 bytes are read" \
 		"proc/cmdline|U-Boot:1.4.2 a 31/01/2020 b 10:15:00 $far)|boot|the ')' after the \"U-Boot:\" marker lies beyond the first 4096 bytes" \
-		"proc/cmdline|U-Boot:1.4.2 a 2020-01-31 b 10:15:00)|boot|the boot-loader date '2020-01-31' is not day/month/year"; do
+		"proc/cmdline|U-Boot:1.4.2 a 2020-01-31 b 10:15:00)|boot|the boot-loader date '2020-01-31' is not day/month/year" \
+		"etc/version|4.2.7 1534 $(printf '%015d' 0) 14:05:09 2019-06-21|version|the build date '2019-06-21' is not day/month/year" \
+		"etc/version|4.2.7 1534 $(printf '%016d' 0) 14:05:09 21/06/2019|version|the revision '$(printf '%016d' 0)' is longer than 15 characters" \
+		"etc/version|4.2.7 1534 3fa2c91 $(printf '%031d' 0) 2019-06-21|version|the build date '2019-06-21' is not day/month/year" \
+		"etc/version|4.2.7 1534 3fa2c91 $(printf '%032d' 0) 21/06/2019|version|the build time '$(printf '%032d' 0)' is longer than 31 characters" \
+		"etc/version|4.2.7 1534 3fa2c91 14:05:09 $(printf '%031d' 0)|version|the build date '$(printf '%031d' 0)' is not day/month/year" \
+		"etc/version|4.2.7 1534 3fa2c91 14:05:09 $(printf '%032d' 0)|version|the build date '$(printf '%032d' 0)' is longer than 31 characters" \
+		"etc/version|4.2.$(printf '%027d' 7) 1534 3fa2c91 14:05:09 2019-06-21|version|the build date '2019-06-21' is not day/month/year" \
+		"etc/version|4.2.$(printf '%060d' 7) 1534 3fa2c91 14:05:09 21/06/2019|version|the version number '4.2.$(printf '%060d' 7)' is longer than 31 characters" \
+		"etc/version|4.2.$(printf '%061d' 7) 1534 3fa2c91 14:05:09 21/06/2019|version|the version number '4.2.$(printf '%060d' 0)'... (65 characters) is longer" \
+		"etc/version|
+  4.2.7 x 3fa2c91 14:05:09 21/06/2019|version|the build number 'x' is not a number" \
+		"etc/version|4.2.7 +1534 3fa2c91 14:05:09 2019-06-21|version|the build date '2019-06-21' is not day/month/year" \
+		"etc/version|4.2.7 -0 3fa2c91 14:05:09 2019-06-21|version|the build date '2019-06-21' is not day/month/year" \
+		"etc/version|4.2.7 9 3fa2c91 14:05:09 2019-06-21|version|the build date '2019-06-21' is not day/month/year" \
+		"etc/version|4.2.7 +-1 3fa2c91 14:05:09 21/06/2019|version|the build number '+-1' is not a number" \
+		"etc/version|4.2.7 1/ 3fa2c91 14:05:09 21/06/2019|version|the build number '1/' is not a number" \
+		"etc/version|4.2.7 1: 3fa2c91 14:05:09 21/06/2019|version|the build number '1:' is not a number" \
+		"proc/cmdline|U-Boot:$(printf '%0127d' 0) a 2020-01-31 b 10:15:00)|boot|the boot-loader date '2020-01-31' is not day/month/year" \
+		"proc/cmdline|U-Boot:$(printf '%0128d' 0) a 31/01/2020 b 10:15:00)|boot|the boot-loader version '$(printf '%064d' 0)'... (128 characters) is longer than 127 characters" \
+		"proc/cmdline|U-Boot:1.4.2 a $(printf '%031d' 0) b 10:15:00)|boot|the boot-loader date '$(printf '%031d' 0)' is not day/month/year" \
+		"proc/cmdline|U-Boot:1.4.2 a $(printf '%032d' 0) b 10:15:00)|boot|the boot-loader date '$(printf '%032d' 0)' is longer than 31 characters" \
+		"proc/cmdline|U-Boot:1.4.2 a)|boot|is not 'VERSION word DATE word TIME)': '1.4.2 a)'" \
+		"proc/cmdline|U-Boot:1.4.2 a 31/01/2020 b)|boot|is not 'VERSION word DATE word TIME)': '1.4.2 a 31/01/2020 b)'" \
+		"proc/cmdline|U-Boot:1.4.2 a 31/01/2020 b $(printf '\v'))|boot|is not 'VERSION word DATE word TIME)': '1.4.2 a 31/01/2020 b \x0b)'" \
+		"proc/cmdline|U-Boot:1.4.2 a 2020-01-31$(printf '\v')b 10:15:00)|boot|the boot-loader date '2020-01-31' is not day/month/year" \
+		"proc/cmdline|x|boot|no \"U-Boot:\" marker in /proc/cmdline" \
+		"proc/cmdline|$(printf '%04089d' 0) U-Boot:1.4.2 a 31/01/2020 b 10:15:00)|boot|the \"U-Boot:\" marker lies beyond the first 4096 bytes"; do
 		sample_device
 		file=${c%%|*} rest=${c#*|}
 		content=${rest%%|*} rest=${rest#*|}
 		query=${rest%%|*} says=${rest#*|}
 		printf '%s\n' "$content" >"$root/$file"
+		[ "$content" != x ] || printf x >"$root/$file" # one byte, no newline
 		run $query $query
 		expect_status 1
 		[ "$(wc -l <"$root/err")" = 1 ] || fail "$query on [$content]: not said once: $(cat "$root/err")"
 		expect_err "$says"
+	done
+	;;
+boot_causes)
+	# What the library reads of /proc/cmdline, and how the cause reads it.
+	sample_device
+	printf 'console=ttyS0 \000 U-Boot: 1.4.2 a 31/01/2020 b 10:15:00)\n' >"$root/proc/cmdline"
+	run boot
+	expect_err_is 'version-info: cannot read the boot-loader version: the "U-Boot:" marker lies after a NUL byte in /proc/cmdline, where the text ends'
+	printf 'U-Boot: 1.4.2 a 31/01/2020 b 10:15:00\000)\n' >"$root/proc/cmdline"
+	run boot
+	expect_err_is "version-info: cannot read the boot-loader version: the ')' after the \"U-Boot:\" marker lies after a NUL byte in /proc/cmdline, where the text ends"
+	: >"$root/proc/cmdline"
+	run boot
+	expect_err_is 'version-info: cannot read the boot-loader version: /proc/cmdline is empty'
+	rm "$root/proc/cmdline"
+	run boot
+	expect_err_is 'version-info: cannot read the boot-loader version: /proc/cmdline: No such file or directory'
+	mkdir "$root/proc/cmdline"
+	run boot
+	expect_err_is 'version-info: cannot read the boot-loader version: /proc/cmdline: Is a directory'
+	rmdir "$root/proc/cmdline"
+	# With stdin closed, /proc/cmdline opens as descriptor 0.
+	printf 'console=ttyS0\n' >"$root/proc/cmdline"
+	VERSION_DEVICE_ROOT=$root $tool boot <&- >"$root/out" 2>"$root/err"
+	expect_err_is 'version-info: cannot read the boot-loader version: no "U-Boot:" marker in /proc/cmdline'
+	;;
+json_escapes)
+	# The JSON escapes, byte for byte: quote, backslash, newline, tab and the
+	# other control bytes as \u00XX, DEL too; valid UTF-8 as it is.
+	sample_device
+	printf 'hw_version=Q"\\\t\001\177\303\251\n' >"$root/etc/factory-settings"
+	printf 'console=ttyS0 U-Boot: 2019.07 a 02/07/2019 b\n11:42:17)\n' >"$root/proc/cmdline"
+	run --json=short
+	expect_status 0
+	grep -qF '"raw":" 2019.07 a 02/07/2019 b\n11:42:17)"' "$root/out" || fail "the newline: $(cat "$root/out")"
+	grep -qF "$(printf '"text":"Q\\"\\\\\\t\\u0001\\u007f\303\251"')" "$root/out" || fail "the hardware text: $(cat "$root/out")"
+	;;
+grammar)
+	# The short form at the ends of each class of character: OPERAND|status
+	# of compare OPERAND gt 4.2.6 (0 a version newer than it, 2 no version).
+	sample_device
+	for c in "4.2.7a|0" "4.2.7z|0" "4.2.7A|0" "4.2.7Z|0" "4.2.7\`|2" "4.2.7{|2" "4.2.7@|2" "4.2.7[|2" \
+		"4.2.a1|0" "4.2.z9|0" "4.2.rc0|0" "4.2.A1|0" "4.2.~1|2" "4.2.-1|2" "4.2.a|2" "4.2.7a_b|0" "4.2.7_|2" \
+		"4.2.7rc1|0" "4.2.7.1|0" "4.2.7+x|0" "4.2.7~x|0" "4.2.7-x|0" "4.2.7..x|2" "4.2.7/x|2" "4.2.7:x|2" \
+		"4.2.$(printf '%063d' 7)|0" "4.2.$(printf '%062d' 7)b|0" "4.2.$(printf '%063d' 7)b|2" \
+		"4.2.7 build 1534[a] (d t)|0" "4.2.7 build 1534[a] d t)|2" "4.2.7 build 1534] (d [t)|2" \
+		"4.2.7 build 1534[a] (d t) |2" "4.2.7 build 1534[a] (d  t)|2" "4.2.7 build 1534[a] (d t)x|2" "4.2.7 build 1534[a] (d t|2"; do
+		run compare "${c%|*}" gt 4.2.6
+		[ "$(cat "$root/rc")" = "${c##*|}" ] || fail "compare '${c%|*}' gt 4.2.6: status $(cat "$root/rc"), expected ${c##*|}: $(cat "$root/err")"
+	done
+	# A boot-loader or hardware version: one word of at most 127 letters,
+	# digits and marks, the first character too.
+	for c in "$(printf '%0127d' 0)|1" "$(printf '%0128d' 0)|2" "/QEV2|2" "QEV2/|2" "a|1" "~|1"; do
+		run compare hardware eq "${c%|*}"
+		[ "$(cat "$root/rc")" = "${c##*|}" ] || fail "compare hardware eq '${c%|*}': status $(cat "$root/rc"), expected ${c##*|}"
 	done
 	;;
 forms)
@@ -480,7 +563,7 @@ forms)
 		boot-not-parsed) printf 'console=ttyS0 U-Boot: 2019.07 a 2019-07-02 b 11:42:17)\n' >"$root/proc/cmdline" ;;
 		hardware-not-read) printf 'junk\n' >"$root/etc/factory-settings" ;;
 		esac
-		for args in "" --shell --json=short "software version version-build revision date time boot boot-version boot-raw hardware"; do
+		for args in "" --shell --json=short --json "software version version-build revision date time boot boot-version boot-raw hardware"; do
 			echo "== version-info $args"
 			run $args
 			cat "$root/out"

@@ -1,11 +1,14 @@
 // version-info's text type (tools/version-info/text.h): what does not fit
 // is cut, at the capacity and no further, the cut is told, and a text a C
 // call writes is taken up to its terminator, or emptied when the call fails.
+#include <locale.h>
+#include <wchar.h>
+
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "text.h"
+#include "tool.h"
 
 using tool::text;
 
@@ -94,4 +97,88 @@ TEST(Text, SliceStaysInside)
 	EXPECT_EQ(tool::slice("abc", 2, 5), "c");
 	EXPECT_TRUE(tool::begins_with("abc", "ab"));
 	EXPECT_FALSE(tool::begins_with("a", "ab"));
+}
+
+// ---- the UTF-8 check, against glibc's decoder -------------------------------
+
+namespace {
+
+// What glibc's mbrtowc makes of the bytes: the length of a valid
+// character, or 0 for an invalid or cut sequence. glibc decodes beyond
+// U+10FFFF, where RFC 3629 (and the tool) ends: those are invalid here.
+size_t glibc_sequence(const std::string &bytes)
+{
+	mbstate_t state{};
+	wchar_t wc = 0;
+	const size_t n = mbrtowc(&wc, bytes.data(), bytes.size(), &state);
+	if (n == 0)
+		return 1; // the NUL character
+	if (n == static_cast<size_t>(-1) || n == static_cast<size_t>(-2) || static_cast<unsigned long>(wc) > 0x10ffff)
+		return 0;
+	return n;
+}
+
+class Utf8 : public ::testing::Test {
+protected:
+	void SetUp() override
+	{
+		if (!setlocale(LC_CTYPE, "C.UTF-8"))
+			GTEST_SKIP() << "no C.UTF-8 locale to check against";
+	}
+	void TearDown() override { setlocale(LC_CTYPE, "C"); }
+
+	int failures = 0;
+	void expect_agreement(const std::string &bytes)
+	{
+		const size_t ours = tool::utf8_sequence(bytes), glibc = glibc_sequence(bytes);
+		if (ours != glibc && failures++ < 10) {
+			std::string hex;
+			for (const char c : bytes)
+				hex += " " + std::to_string(static_cast<unsigned char>(c));
+			ADD_FAILURE() << "bytes" << hex << ": ours " << ours << ", glibc " << glibc;
+		}
+	}
+};
+
+std::string bytes(std::initializer_list<int> values)
+{
+	std::string s;
+	for (const int v : values)
+		s += static_cast<char>(v);
+	return s;
+}
+
+} // namespace
+
+TEST_F(Utf8, EveryOneAndTwoByteSequence)
+{
+	for (int a = 0; a < 256; a++) {
+		expect_agreement(bytes({a}));
+		for (int b = 0; b < 256; b++)
+			expect_agreement(bytes({a, b}));
+	}
+}
+
+TEST_F(Utf8, EveryThreeByteSequence)
+{
+	for (int a = 0xe0; a <= 0xef; a++)
+		for (int b = 0; b < 256; b++)
+			for (int c = 0; c < 256; c++)
+				expect_agreement(bytes({a, b, c}));
+}
+
+// Four bytes at the ends of each range: the leads, the second byte's
+// overlong and top limits, the continuation range; and cut short.
+TEST_F(Utf8, FourByteSequencesAtTheirLimits)
+{
+	const int leads[] = {0xef, 0xf0, 0xf1, 0xf3, 0xf4, 0xf5, 0xf7, 0xf8, 0xff};
+	const int seconds[] = {0x7f, 0x80, 0x8f, 0x90, 0xbf, 0xc0};
+	const int rest[] = {0x00, 0x7f, 0x80, 0xbf, 0xc0, 0xff};
+	for (const int a : leads)
+		for (const int b : seconds)
+			for (const int c : rest)
+				for (const int d : rest) {
+					expect_agreement(bytes({a, b, c, d}));
+					expect_agreement(bytes({a, b, c}));
+				}
 }

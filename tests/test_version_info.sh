@@ -605,6 +605,12 @@ write_errors)
 		*) expect_status 1; expect_err_is "version-info: write error: Bad file descriptor" ;;
 		esac
 	done
+	# More than stdio holds, to a full device: the first error is the one told.
+	printf 'console=ttyS0 U-Boot: 2019.07 a 02/07/2019 b 11:42:17)\n' >"$root/proc/cmdline"
+	# shellcheck disable=SC2046 # many queries
+	run_to_full $(yes boot-raw | head -400)
+	expect_status 1
+	expect_err_is "version-info: write error: No space left on device"
 	# A reader that takes the first bytes and goes: the rest fails to write.
 	long=$(printf '%0120d' 0 | tr 0 v)
 	printf 'hw_version=Q\n' >"$root/etc/factory-settings"

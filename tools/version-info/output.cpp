@@ -26,11 +26,10 @@ void out_line(std::string_view text)
 
 int finish(int status)
 {
-	errno = 0;
+	// A failed fwrite or fflush sets errno; the error flag alone adds
+	// nothing that they did not report.
 	if (fflush(stdout) != 0 && write_errno == 0)
-		write_errno = errno ? errno : EIO;
-	if (write_errno == 0 && ferror(stdout))
-		write_errno = EIO;
+		write_errno = errno;
 	if (write_errno == 0)
 		return status;
 	fprintf(stderr, "%s: write error: %s\n", program, strerror(write_errno));

@@ -4,6 +4,8 @@
 # VERSION_TOOL_LIBS: the libraries the tool loads, separated by ':', which a
 # case copies where another user can read them.
 set -u
+# A tool that runs away with its output stops at 10 MB, not at a full disk.
+ulimit -f 20480
 case_name=$1
 sample=$2
 shift 2

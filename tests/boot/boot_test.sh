@@ -295,11 +295,11 @@ exec version-info' "software: 4.2.7 build 1534[3fa2c91] (2019-06-21 14:05:09)
 boot-loader: --
 hardware: --"
 add_case sample version-file-missing 1 'rm /etc/version
-echo $$ >/tmp/pid; exec version-info version 2>&1' "version-info: cannot read the software version from /etc/version: No such file or directory
+echo $$ >/tmp/pid; exec version-info version 2>&1' "version-info: cannot read the software version: /etc/version: No such file or directory
 "
 add_case sample version-file-unreadable 1 'chmod 600 /etc/version
 exec su -s /bin/sh nobody -c "echo \$\$ >/tmp/pid; exec version-info version 2>&1"' \
-	"version-info: cannot read the software version from /etc/version: Permission denied
+	"version-info: cannot read the software version: /etc/version: Permission denied
 "
 
 no_marker_cmdline="console=ttyS0 root=/dev/mtdblock2 panic=1"

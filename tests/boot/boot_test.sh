@@ -27,17 +27,11 @@ command -v qemu-system-mips >/dev/null || missing+=(qemu-system-mips)
 [ -f /usr/src/linux-source-6.1.tar.xz ] || missing+=(linux-source-6.1)
 apt-cache showsrc busybox >/dev/null 2>&1 || missing+=("a deb-src entry for busybox")
 apt-cache showsrc u-boot >/dev/null 2>&1 || missing+=("a deb-src entry for u-boot")
-if [ ${#missing[@]} -gt 0 ]; then
-	if [ -n "${VERSION_SYSTEM_TEST_REQUIRED:-}" ]; then
-		echo "boot: missing ${missing[*]}, and this run requires the step" >&2
-		exit 1
-	fi
-	echo "boot: skipped: missing ${missing[*]} (scripts/deps as root installs them)"
-	exit 0
-fi
-
 here=$(cd "$(dirname "$0")" && pwd)
 source_dir=$(cd "$here/../.." && pwd)
+# shellcheck source=../support/steps.sh
+source "$source_dir/tests/support/steps.sh"
+skip_or_fail_without boot "${missing[@]}"
 build=$(cd "$1" && pwd)
 jobs=$(nproc)
 sysroot=/usr/mips-linux-gnu
@@ -61,6 +55,27 @@ key() { # key TEXT...: a short name for what a build is made from
 	printf '%s\n' "$@" | sha256sum | cut -c1-16
 }
 
+# debian_source NAME VERSION: unpacks Debian's source package into a new
+# work directory of the cache; sets work and src.
+debian_source() {
+	work=$(mktemp -d "$cache/$1-work-XXXXXX")
+	(cd "$work" && apt-get source -qq "$1=$2" >/dev/null 2>&1) ||
+		{ echo "boot: apt-get source $1 failed" >&2; exit 1; }
+	src=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name "$1-*")
+}
+
+# keep_built DIR FILE...: the files of the build in work, kept as DIR; the
+# work directory goes.
+keep_built() {
+	local dir=$1
+	shift
+	mkdir "$work/keep"
+	cp "$@" "$work/keep/"
+	rm -rf "$dir"
+	mv "$work/keep" "$dir"
+	rm -rf "$work"
+}
+
 # ---- the kernel -----------------------------------------------------------
 
 kmake() {
@@ -82,11 +97,7 @@ if [ ! -f "$kernel/vmlinux" ]; then
 		grep -qxF "$option" "$work/out/.config" || { echo "boot: kernel option lost: $option" >&2; exit 1; }
 	done < <(grep -E '^(CONFIG_|# CONFIG_)' "$here/kernel.config")
 	kmake "$src" "$work/out" -j "$jobs" vmlinux >"$work/build.log" 2>&1 || { cat "$work/build.log" >&2; exit 1; }
-	mkdir "$work/keep"
-	cp "$work/out/vmlinux" "$work/out/usr/gen_init_cpio" "$work/out/.config" "$work/keep/"
-	rm -rf "$kernel"
-	mv "$work/keep" "$kernel"
-	rm -rf "$work"
+	keep_built "$kernel" "$work/out/vmlinux" "$work/out/usr/gen_init_cpio" "$work/out/.config"
 fi
 
 # ---- busybox -----------------------------------------------------------------
@@ -96,10 +107,7 @@ busybox_version=$(apt-cache showsrc busybox | awk '/^Version:/ { print $2; exit 
 busybox=$cache/busybox-$(key "$busybox_version" "$(mips-linux-gnu-gcc --version | head -1)")
 if [ ! -f "$busybox/busybox" ]; then
 	echo "-- boot: building busybox $busybox_version (Debian's static configuration)"
-	work=$(mktemp -d "$cache/busybox-work-XXXXXX")
-	(cd "$work" && apt-get source -qq "busybox=$busybox_version" >/dev/null 2>&1) ||
-		{ echo "boot: apt-get source busybox failed" >&2; exit 1; }
-	src=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'busybox-*')
+	debian_source busybox "$busybox_version"
 	mkdir "$work/out"
 	cat "$src/debian/config/os/linux" "$src/debian/config/pkg/static" >"$work/out/.config"
 	bbmake() {
@@ -107,11 +115,7 @@ if [ ! -f "$busybox/busybox" ]; then
 	}
 	{ yes "" || true; } | bbmake oldconfig >/dev/null 2>&1
 	bbmake -j "$jobs" busybox >"$work/build.log" 2>&1 || { cat "$work/build.log" >&2; exit 1; }
-	mkdir "$work/keep"
-	cp "$work/out/busybox" "$work/out/.config" "$work/keep/"
-	rm -rf "$busybox"
-	mv "$work/keep" "$busybox"
-	rm -rf "$work"
+	keep_built "$busybox" "$work/out/busybox" "$work/out/.config"
 fi
 
 # ---- U-Boot ---------------------------------------------------------------------
@@ -127,10 +131,7 @@ uboot=$cache/u-boot-$(key "$uboot_version" "$(cat "$here/u-boot.config" "$here/u
 	"$(mips-linux-gnu-gcc --version | head -1)")
 if [ ! -f "$uboot/u-boot.bin" ]; then
 	echo "-- boot: building U-Boot $uboot_version (malta_defconfig and tests/boot/u-boot.config, big-endian)"
-	work=$(mktemp -d "$cache/u-boot-work-XXXXXX")
-	(cd "$work" && apt-get source -qq "u-boot=$uboot_version" >/dev/null 2>&1) ||
-		{ echo "boot: apt-get source u-boot failed" >&2; exit 1; }
-	src=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'u-boot-*')
+	debian_source u-boot "$uboot_version"
 	sed -i "$memsize_fix" "$src/include/configs/malta.h"
 	grep -qx '#define CONFIG_MEMSIZE_IN_BYTES 1' "$src/include/configs/malta.h" ||
 		{ echo "boot: U-Boot's malta.h no longer has the memory-size line this test mends" >&2; exit 1; }
@@ -149,11 +150,7 @@ if [ ! -f "$uboot/u-boot.bin" ]; then
 	done < <(grep -E '^(CONFIG_|# CONFIG_)' "$work/fragment")
 	umake -j "$jobs" >"$work/build.log" 2>&1 || { cat "$work/build.log" >&2; exit 1; }
 	unset SOURCE_DATE_EPOCH
-	mkdir "$work/keep"
-	cp "$work/out/u-boot.bin" "$work/out/tools/mkimage" "$work/out/.config" "$work/keep/"
-	rm -rf "$uboot"
-	mv "$work/keep" "$uboot"
-	rm -rf "$work"
+	keep_built "$uboot" "$work/out/u-boot.bin" "$work/out/tools/mkimage" "$work/out/.config"
 fi
 
 # The kernel as U-Boot boots it: a legacy uImage of the raw binary, loaded

@@ -60,14 +60,9 @@ missing=()
 for program in swupdate rauc mender mender-artifact mksquashfs openssl dbus-daemon cpio python3; do
 	command -v "$program" >/dev/null || missing+=("$program")
 done
-if [ ${#missing[@]} -gt 0 ]; then
-	if [ -n "${VERSION_SYSTEM_TEST_REQUIRED:-}" ]; then
-		echo "integrations: missing ${missing[*]}, and this run requires the step" >&2
-		exit 1
-	fi
-	echo "integrations: skipped: missing ${missing[*]} (scripts/deps as root installs them)"
-	exit 0
-fi
+# shellcheck source=../support/steps.sh
+source "$source_dir/tests/support/steps.sh"
+skip_or_fail_without integrations "${missing[@]}"
 
 # Not under /tmp: each case has a fresh /tmp of its own.
 mkdir -p "$source_dir/build"
@@ -144,6 +139,11 @@ parallel() {
 		wait -n
 		running=$((running - 1))
 	fi
+}
+# Until every case started has run.
+all_run() {
+	wait
+	running=0
 }
 
 for system in ${INTEGRATIONS:-swupdate rauc mender}; do

@@ -138,8 +138,7 @@ mender_cases() {
 	parallel run_case "$depends_dir" mender install $((port + 101)) "$artifacts/depends_on_the_running_software.mender"
 	other_dir=$(new_case mender depends-other sample host)
 	parallel run_case "$other_dir" mender install $((port + 102)) "$artifacts/depends_on_another_software.mender"
-	wait
-	running=0
+	all_run
 
 	echo "-- Mender client $(dpkg-query -W -f='${Version}' mender-client): the inventory the daemon sends"
 	for ((i = 0; i < ${#table[@]}; i += 2)); do

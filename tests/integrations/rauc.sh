@@ -139,8 +139,7 @@ rauc_cases() {
 		dirs+=("$(new_case rauc "${table[i]}" "${table[i + 1]}" host)")
 		parallel run_case "${dirs[-1]}" rauc "$work/bundles/${table[i]}.raucb"
 	done
-	wait
-	running=0
+	all_run
 	echo "-- RAUC $(dpkg-query -W -f='${Version}' rauc): install-check and the hardware as the variant"
 	for ((i = 0; i < ${#table[@]}; i += 6)); do
 		judge "rauc ${table[i]}" "$(rauc_verdict "${dirs[i / 6]}")" "${table[i + 5]}"

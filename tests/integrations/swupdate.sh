@@ -185,8 +185,7 @@ swupdate_cases() {
 			parallel run_case "${dirs[-1]}" swupdate "$work/swu/$name.swu" "${swupdate_table[i + 5]}"
 		done
 	done
-	wait
-	running=0
+	all_run
 
 	echo "-- SWUpdate $(dpkg-query -W -f='${Version}' swupdate): version-swupdate-files"
 	for ((i = 0; i < ${#generator_table[@]}; i += 2)); do

@@ -124,8 +124,8 @@ labelled_escapes_control_bytes)
 		grep -qxF "hardware: $shown" "$root/out" || fail "${c%%|*}: labelled $(od -c "$root/out" | tail -3)"
 		run hardware
 		expect_out "$shown"
-		run compare hardware eq "$(printf "${c%%|*}")"
-		expect_err "not a hardware version: '$shown'"
+		run compare hardware eq "$(printf "x${c%%|*}")"
+		expect_err "not a hardware version: 'x$shown'"
 	done
 	# A query's answer is one line, whatever the text holds.
 	printf 'console=ttyS0 U-Boot: 2019.07 a 02/07/2019 b\n11:42:17)\n' >"$root/proc/cmdline"
@@ -631,6 +631,7 @@ takes_back_what_it_prints)
 	for c in "4.2.7 1534 3fa2c91 14:05:09 21/06/2019|2019.07 a 02/07/2019 b 11:42:17)|QEV2-B3" \
 		"4.2.7 1534 g3fa2c91 14:05:09 21/06/2019|2019.07-rc1 a 02/07/2019 b 11:42:17)|QEV2_B3" \
 		"4.2.7 1534 3fa2c91-dirty )14:05 21/06/2019|v2019.07 a 02/07/2019 b x)|qev2.b3" \
+		"4.2.7 1534 r t 21/06/2019|2019.07/$(printf '\303\251') a 02/07/2019 b x)|QEV2 B3$(printf '\033')" \
 		"4.2.7$(printf '\303\251') 1534 [x] t 21/06/2019|2019.07 a 02/07/2019 b 11:42:17)|QEV2-B3" \
 		"4.2.x 0 - - 21/06/2019|2019.07 a 02/07/2019 b 11:42:17)|QEV2-B3" \
 		"4.2.7$(printf '\033')b 2147483647 r t 21/06/2019|2019.07 a 02/07/2019 b 11:42:17)|QEV2-B3" \

@@ -228,13 +228,9 @@ int compare_software(const char *a, const relation &r, const char *b)
 std::optional<line> board_version_of(std::string_view keyword, const char *arg)
 {
 	const std::string_view what = keyword == boot_loader ? "boot-loader" : "hardware";
-	if (arg != keyword) {
-		if (is_version_word(arg))
-			return line(arg);
-		diagnose({"not a ", what, " version: ", quoted(arg),
-			 " (expected one word of letters, digits and . + - ~ _)"});
-		return std::nullopt;
-	}
+	const bool own = arg == keyword;
+	if (!own && is_version_word(arg))
+		return line(arg);
 	line version;
 	board_version::kind state;
 	if (keyword == boot_loader) {
@@ -246,11 +242,17 @@ std::optional<line> board_version_of(std::string_view keyword, const char *arg)
 		state = hw.state;
 		version = hw.text;
 	}
+	const bool present = state == board_version::present;
+	// A text that is no version word, taken back where the tool printed
+	// it of the device's own.
+	if (!own && !(present && arg == escaped(version).view())) {
+		diagnose({"not a ", what, " version: ", quoted(arg),
+			 " (expected one word of letters, digits and . + - ~ _)"});
+		return std::nullopt;
+	}
 	if (state == board_version::absent)
 		diagnose({"this board has no ", what, " version to compare"});
-	if (state != board_version::present)
-		return std::nullopt;
-	return version;
+	return present ? std::optional<line>(version) : std::nullopt;
 }
 
 bool is_board_keyword(std::string_view arg)

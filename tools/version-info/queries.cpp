@@ -45,13 +45,13 @@ const query queries[] = {
 	{"revision", "the revision", source::software, part::revision},
 	{"date", "the build date, year-month-day", source::software, part::date},
 	{"time", "the build time", source::software, part::time},
-	{"boot", "the boot-loader version with its date and time, or -- where the board has none",
+	{"boot", "the boot-loader version with its date and time; or --",
 	 source::boot, part::boot},
-	{"boot-version", "the boot-loader version alone, or --", source::boot, part::boot_version},
+	{"boot-version", "the boot-loader version alone; or --", source::boot, part::boot_version},
 	{"boot-raw",
 	 "the text behind \"U-Boot:\" through the first ')', its blank included; or --",
 	 source::boot, part::boot_raw},
-	{"hardware", "the hardware version, or -- where the board has none", source::hardware, part::hardware},
+	{"hardware", "the hardware version; or --", source::hardware, part::hardware},
 };
 
 answer get(const versions &v, part what)

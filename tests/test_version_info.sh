@@ -484,7 +484,8 @@ diagnostics)
 		"proc/cmdline|U-Boot:1.4.2 a 31/01/2020 b $(printf '\v'))|boot|is not 'VERSION word DATE word TIME)': '1.4.2 a 31/01/2020 b \x0b)'" \
 		"proc/cmdline|U-Boot:1.4.2 a 2020-01-31$(printf '\v')b 10:15:00)|boot|the boot-loader date '2020-01-31' is not day/month/year" \
 		"proc/cmdline|x|boot|no \"U-Boot:\" marker in /proc/cmdline" \
-		"proc/cmdline|$(printf '%04089d' 0) U-Boot:1.4.2 a 31/01/2020 b 10:15:00)|boot|the \"U-Boot:\" marker lies beyond the first 4096 bytes"; do
+		"proc/cmdline|$(printf '%04089d' 0) U-Boot:1.4.2 a 31/01/2020 b 10:15:00)|boot|version: the \"U-Boot:\" marker lies beyond the first 4096 bytes" \
+		"etc/version|4.2.7 + 3fa2c91 14:05:09 2019-06-21|version|version: /etc/version: the build date '2019-06-21' is not day/month/year"; do
 		sample_device
 		file=${c%%|*} rest=${c#*|}
 		content=${rest%%|*} rest=${rest#*|}

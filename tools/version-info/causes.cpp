@@ -30,12 +30,13 @@ bool is_day_month_year(const char *date)
 	return strptime(date, "%d/%m/%Y", &tm) != nullptr;
 }
 
-bool is_number(std::string_view word)
+// A build word as "%d" takes it without shifting the fields after it:
+// digits after a sign or not, or a sign alone, which it consumes and
+// stores nothing for.
+bool scans_as_number(std::string_view word)
 {
-	if (!word.empty() && (word[0] == '+' || word[0] == '-'))
+	if (word[0] == '+' || word[0] == '-')
 		word = slice(word, 1);
-	if (word.empty())
-		return false;
 	for (const char c : word)
 		if (c < '0' || c > '9')
 			return false;
@@ -84,7 +85,7 @@ message version_record_cause(FILE *file)
 		return concat({"not a version record (first field ", quoted(branch), ")"});
 	if (!read_word(file, build))
 		return "the build number is missing";
-	if (!is_number(build))
+	if (!scans_as_number(build))
 		return concat({"the build number ", quoted(build), " is not a number"});
 	if (!read_word(file, revision))
 		return "the revision is missing";

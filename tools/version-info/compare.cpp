@@ -163,9 +163,9 @@ bool full_text(std::string_view text, software_operand &op, problem &why)
 	const size_t open = text.find('[');
 	const size_t close = text.rfind("] (");
 	const size_t date = close + 3;
+	// Without "] (" there is no blank after it either.
 	const size_t blank = close == std::string_view::npos ? close : text.find(' ', date);
-	if (close == std::string_view::npos || close < open || text.back() != ')' ||
-	    blank == std::string_view::npos || blank == date || blank + 2 >= text.size() ||
+	if (close < open || text.back() != ')' || blank == std::string_view::npos || blank == date || blank + 2 >= text.size() ||
 	    text.find(' ', blank + 1) != std::string_view::npos) {
 		why = shape;
 		return false;

@@ -63,7 +63,6 @@ private:
 	{
 		out(std::string_view(&brace, 1));
 		first_[++depth_] = true;
-		keys_[depth_] = {};
 	}
 	void newline()
 	{

@@ -57,7 +57,7 @@ public:
 	}
 
 private:
-	static constexpr int max_depth = 3;
+	static constexpr int max_depth = 2; // the object, a version's object
 
 	void open(char brace)
 	{
@@ -102,11 +102,7 @@ private:
 			if (n == 0) {
 				escaped = "\\ufffd";
 				valid = false;
-				i++;
-				out(escaped);
-				continue;
-			}
-			if (c == '"' || c == '\\') {
+			} else if (c == '"' || c == '\\') {
 				escaped += '\\';
 				escaped += static_cast<char>(c);
 			} else if (c == '\n') {
@@ -120,7 +116,7 @@ private:
 				escaped = slice(s, i, n);
 			}
 			out(escaped);
-			i += n;
+			i += n ? n : 1; // an invalid byte stands alone
 		}
 		out("\"");
 		return valid;

@@ -95,8 +95,6 @@ TEST(Text, SliceStaysInside)
 	EXPECT_EQ(tool::slice("abc", 1, 1), "b");
 	EXPECT_EQ(tool::slice("abc", 5), "");
 	EXPECT_EQ(tool::slice("abc", 2, 5), "c");
-	EXPECT_TRUE(tool::begins_with("abc", "ab"));
-	EXPECT_FALSE(tool::begins_with("a", "ab"));
 }
 
 // ---- the UTF-8 check, against glibc's decoder -------------------------------

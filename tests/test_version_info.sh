@@ -480,6 +480,7 @@ diagnostics)
 		"proc/cmdline|U-Boot:1.4.2 a $(printf '%031d' 0) b 10:15:00)|boot|the boot-loader date '$(printf '%031d' 0)' is not day/month/year" \
 		"proc/cmdline|U-Boot:1.4.2 a $(printf '%032d' 0) b 10:15:00)|boot|the boot-loader date '$(printf '%032d' 0)' is longer than 31 characters" \
 		"proc/cmdline|U-Boot:1.4.2 a)|boot|is not 'VERSION word DATE word TIME)': '1.4.2 a)'" \
+		"proc/cmdline|U-Boot:1.4.2 $long)|boot|is not 'VERSION word DATE word TIME)': '1.4.2 $(printf '%058d' 0 | tr 0 v)'... (307 characters)" \
 		"proc/cmdline|U-Boot:1.4.2 a 31/01/2020 b)|boot|is not 'VERSION word DATE word TIME)': '1.4.2 a 31/01/2020 b)'" \
 		"proc/cmdline|U-Boot:1.4.2 a 31/01/2020 b $(printf '\v'))|boot|is not 'VERSION word DATE word TIME)': '1.4.2 a 31/01/2020 b \x0b)'" \
 		"proc/cmdline|U-Boot:1.4.2 a 2020-01-31$(printf '\v')b 10:15:00)|boot|the boot-loader date '2020-01-31' is not day/month/year" \

@@ -43,7 +43,6 @@ public:
 	static constexpr size_t capacity = N;
 	template <typename Call> bool fill(Call call)
 	{
-		buf_[0] = '\0';
 		const bool written = call(buf_, N) == 0;
 		buf_[written ? N - 1 : 0] = '\0';
 		size_ = strlen(buf_);
@@ -79,11 +78,6 @@ inline std::string_view slice(std::string_view s, size_t pos, size_t n = std::st
 		pos = s.size();
 	const size_t rest = s.size() - pos;
 	return std::string_view(s.data() + pos, n < rest ? n : rest);
-}
-
-inline bool begins_with(std::string_view s, std::string_view prefix)
-{
-	return s.size() >= prefix.size() && memcmp(s.data(), prefix.data(), prefix.size()) == 0;
 }
 
 } // namespace tool

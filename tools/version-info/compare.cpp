@@ -247,7 +247,7 @@ std::optional<line> board_version_of(std::string_view keyword, const char *arg)
 	// it of the device's own.
 	if (!own && !(present && arg == escaped(version).view())) {
 		diagnose({"not a ", what, " version: ", quoted(arg),
-			 " (expected one word of letters, digits and . + - ~ _)"});
+			 " (one word of letters, digits and . + - ~ _)"});
 		return std::nullopt;
 	}
 	if (state == board_version::absent)

@@ -86,7 +86,7 @@ private:
 	{
 		message joined;
 		for (int d = 1; d < depth_; d++)
-			joined += concat({keys_[d], "."});
+			joined += keys_[d], joined += ".";
 		return joined += key;
 	}
 	// False when an invalid byte had to be replaced. Written a piece at a

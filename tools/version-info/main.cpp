@@ -36,8 +36,7 @@ void usage()
 	    "  -h, --help             this text\n"
 	    "  --version              the tool's and the library's versions\n"
 	    "\n"
-	    "QUERY prints one thing, one line each, in order (-- where the board has\n"
-	    "no such version):\n");
+	    "QUERY prints one thing a line, in order; -- where the board has none:\n");
 	list_queries();
 	out("\n"
 	    "compare A OP B (OP: lt le eq ne ge gt), A and B each installed, 4.2.7,\n"

@@ -56,7 +56,7 @@ static inline int version_is_digit_(char c)
  * (as dpkg orders the upstream part of a version). */
 static inline int version_rank_(char c)
 {
-	const int byte = c < 0 ? c + 256 : c; /* unsigned, without a cast */
+	const int byte = c & 0xff; /* unsigned, without a cast */
 	if (c == '~')
 		return -1;
 	if (c == '\0')

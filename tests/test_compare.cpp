@@ -102,7 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
 		order_case{"EqualTextsEndingInDigits", sw("4.2.rc10"), sw("4.2.rc010"), 0},
 		order_case{"NumericZeroAgainstAText", numeric_minor(0), text_minor("0a"), -1},
 		order_case{"NumericZeroAgainstALetter", numeric_minor(0), text_minor("a"), -1},
-		order_case{"NumericAgainstTheSameDigits", numeric_minor(70), text_minor("70"), 0}),
+		order_case{"NumericAgainstTheSameDigits", numeric_minor(70), text_minor("70"), 0},
+		order_case{"NumericZeroAfterATilde", numeric_minor(0), text_minor("~"), 1}),
 	case_name());
 
 TEST(Compare, DateAndTimeDoNotOrder)

@@ -98,9 +98,12 @@ TEST_F(Cpp, ParseSoftwareAndBoot)
 	EXPECT_STREQ(sw->minor_str, "3rc1");
 	EXPECT_EQ(sw->build, 45);
 
-	const std::optional<version_boot> display = libversion::parse_boot("1.4.2 (2020-01-31 10:15:00)");
+	status told = status::failed;
+	const std::optional<version_boot> display =
+		libversion::parse_boot("1.4.2 (2020-01-31 10:15:00)", libversion::boot_form::display, &told);
 	ASSERT_TRUE(display);
 	EXPECT_STREQ(display->time, "10:15:00");
+	EXPECT_EQ(told, status::ok);
 	const std::optional<version_boot> raw =
 		libversion::parse_boot(" 1.4.2 a 31/01/2020 b 10:15:00)", libversion::boot_form::raw);
 	ASSERT_TRUE(raw);
@@ -136,6 +139,21 @@ TEST(CppOrder, OperatorsFollowTheOneOrdering)
 	EXPECT_TRUE(old == same);
 	EXPECT_TRUE(old < text_minor && text_minor < newer);
 	EXPECT_TRUE(newer >= old && old <= same && newer != old && newer > text_minor);
+	// Each operator on a pair that is less, the same and greater.
+	struct pair_case {
+		const version_info &a, &b;
+		bool eq, ne, lt, le, gt, ge;
+	};
+	for (const pair_case &c : {pair_case{old, newer, false, true, true, true, false, false},
+				   pair_case{old, same, true, false, false, true, false, true},
+				   pair_case{newer, old, false, true, false, false, true, true}}) {
+		EXPECT_EQ(c.a == c.b, c.eq);
+		EXPECT_EQ(c.a != c.b, c.ne);
+		EXPECT_EQ(c.a < c.b, c.lt);
+		EXPECT_EQ(c.a <= c.b, c.le);
+		EXPECT_EQ(c.a > c.b, c.gt);
+		EXPECT_EQ(c.a >= c.b, c.ge);
+	}
 	EXPECT_TRUE((old <=> same) == 0 && (newer <=> old) > 0);
 	std::vector<version_info> builds{newer, old, text_minor};
 	std::sort(builds.begin(), builds.end());

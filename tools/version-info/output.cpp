@@ -139,7 +139,8 @@ message quoted(std::string_view text)
 text<24> decimal(long long value)
 {
 	text<24> digits;
-	digits.fill([value](char *buf, size_t len) { return snprintf(buf, len, "%lld", value) > 0 ? 0 : -1; });
+	// 24 bytes hold every long long: the print cannot fail.
+	digits.fill([value](char *buf, size_t len) { return snprintf(buf, len, "%lld", value), 0; });
 	return digits;
 }
 

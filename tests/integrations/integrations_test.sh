@@ -15,7 +15,7 @@
 # SWUpdate cases run again with the device build under qemu-mips. Every
 # process a case starts it ends by its id; every run is under a timeout.
 # Prints one line per case: the program's verdict (installed, skipped,
-# rejected and the reason it gave) and the expected one.
+# rejected and the reason it gave), and the expected one where it differs.
 # Needs root and the programs (scripts/deps); without them, says so and
 # skips, unless VERSION_SYSTEM_TEST_REQUIRED is set.
 set -uo pipefail
@@ -123,7 +123,7 @@ run_case() {
 judge() {
 	cases=$((cases + 1))
 	if [ "$2" = "$3" ]; then
-		echo "   ok - $1: ${2//$'\n'/\/}"
+		echo "   ok - $1: ${2//$'\n'/\/} (as expected)"
 	else
 		echo "   not ok - $1: ${2//$'\n'/\/} (expected ${3//$'\n'/\/})"
 		failures=$((failures + 1))

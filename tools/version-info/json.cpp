@@ -80,14 +80,13 @@ private:
 		newline();
 		write_string(key);
 		out(compact_ ? ":" : ": ");
-		keys_[depth_] = key;
+		if (depth_ == 1)
+			section_ = key;
 	}
+	// Where a string is: its key, after its section's where it has one.
 	message path(std::string_view key) const
 	{
-		message joined;
-		for (int d = 1; d < depth_; d++)
-			joined += keys_[d], joined += ".";
-		return joined += key;
+		return depth_ > 1 ? concat({section_, ".", key}) : message(key);
 	}
 	// False when an invalid byte had to be replaced. Written a piece at a
 	// time: a raw boot text is longer than any one buffer here.
@@ -125,7 +124,7 @@ private:
 	bool compact_;
 	int depth_ = 0;
 	bool first_[max_depth + 1] = {};
-	std::string_view keys_[max_depth + 1];
+	std::string_view section_; // the key of the object being written
 };
 
 void software(json_writer &json, const software_version &sw)

@@ -389,6 +389,25 @@ TEST_P(Saturation, InASoftwareTextThatFailsAfterTheBuild)
 	EXPECT_EQ(info.build, c.stored);
 }
 
+TEST_P(Saturation, InASoftwareTextThatFailsAfterTheSecondNumber)
+{
+	const saturation_case &c = GetParam();
+	version_info info{};
+	ASSERT_EQ(version_parse_sw_str((c.number + "." + c.number + ".").c_str(), &info), -1);
+	EXPECT_EQ(info.hw, c.stored);
+	EXPECT_EQ(info.major, c.stored);
+}
+
+TEST_P(Saturation, InASoftwareTextThatFailsAfterTheMinor)
+{
+	const saturation_case &c = GetParam();
+	version_info info{};
+	ASSERT_EQ(version_parse_sw_str((c.number + "." + c.number + ".7").c_str(), &info), -1);
+	EXPECT_EQ(info.hw, c.stored);
+	EXPECT_EQ(info.major, c.stored);
+	EXPECT_EQ(info.build, 0);
+}
+
 TEST_P(Saturation, InASoftwareTextThatFailsAfterTheFirstNumber)
 {
 	const saturation_case &c = GetParam();

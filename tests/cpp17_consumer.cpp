@@ -12,8 +12,22 @@ int main()
 	const std::optional<std::string> boot = libversion::boot_text(&why);
 	if (!installed || !older || !boot || why != libversion::status::ok)
 		return 1;
-	if (!(*older < *installed) || *older == *installed || !(*installed >= *older))
-		return 1;
+	// Each operator on a pair that is less, the same and greater.
+	const version_info &a = *older, &b = *installed;
+	const version_info same = b;
+	const bool less[] = {a == b, a != b, a < b, a <= b, a > b, a >= b};
+	const bool equal[] = {b == same, b != same, b < same, b <= same, b > same, b >= same};
+	const bool greater[] = {b == a, b != a, b < a, b <= a, b > a, b >= a};
+	const bool expected[3][6] = {{false, true, true, true, false, false},
+				     {true, false, false, true, false, true},
+				     {false, true, false, false, true, true}};
+	const bool *got[] = {less, equal, greater};
+	for (int pair = 0; pair < 3; pair++)
+		for (int op = 0; op < 6; op++)
+			if (got[pair][op] != expected[pair][op]) {
+				std::printf("operator %d on pair %d\n", op, pair);
+				return 1;
+			}
 	std::printf("%s\n", boot->c_str());
 	return 0;
 }

@@ -20,6 +20,12 @@ struct cut_case {
 	bool cut;
 };
 
+// A case shows as its name (gtest would print its bytes, padding too).
+void PrintTo(const cut_case &c, std::ostream *os)
+{
+	*os << c.name;
+}
+
 class TextCut : public ::testing::TestWithParam<cut_case> {};
 
 } // namespace

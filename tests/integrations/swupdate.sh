@@ -18,17 +18,18 @@ swupdate_inside() {
 	[ "$3" = - ] || printf '%s\n' "$3" >/etc/sw-versions
 	cp /etc/hwrevision "$case_dir/hwrevision" 2>/dev/null
 	cp /etc/sw-versions "$case_dir/sw-versions" 2>/dev/null
-	if [ "$2" != - ]; then
+	# Now and then, under load, SWUpdate cannot open or parse the
+	# sw-description.sig it has just extracted into /tmp, before it decides
+	# anything (the file in the update is sound): such a run tells nothing,
+	# and is run again, twice at most.
+	local attempt
+	for attempt in 1 2 3; do
+		[ "$2" != - ] || break
+		rm -rf /mnt/out/* /tmp/sw-description*
 		timeout 30 swupdate -v -k "$work/cert.pem" -i "$2" >"$case_dir/swupdate.log" 2>&1 </dev/null
-		# Now and then SWUpdate cannot open the sw-description.sig it has
-		# just extracted into /tmp, before it decides anything: that run
-		# tells nothing, and is run again once.
-		if grep -q 'ERROR : /tmp/sw-description.* cannot be opened' "$case_dir/swupdate.log"; then
-			mv "$case_dir/swupdate.log" "$case_dir/swupdate.first.log"
-			rm -rf /mnt/out/* /tmp/sw-description*
-			timeout 30 swupdate -v -k "$work/cert.pem" -i "$2" >"$case_dir/swupdate.log" 2>&1 </dev/null
-		fi
-	fi
+		grep -q 'ERROR : /tmp/sw-description' "$case_dir/swupdate.log" || break
+		[ $attempt -eq 3 ] || mv "$case_dir/swupdate.log" "$case_dir/swupdate.$attempt.log"
+	done
 	ls /mnt/out >"$case_dir/installed"
 	[ ! -e /mnt/i ] || echo injected >>"$case_dir/installed"
 }

@@ -83,11 +83,8 @@ private:
 		if (depth_ == 1)
 			section_ = key;
 	}
-	// Where a string is: its key, after its section's where it has one.
-	message path(std::string_view key) const
-	{
-		return depth_ > 1 ? concat({section_, ".", key}) : message(key);
-	}
+	// Where a string is: every string is a member of a version's object.
+	message path(std::string_view key) const { return concat({section_, ".", key}); }
 	// False when an invalid byte had to be replaced. Written a piece at a
 	// time: a raw boot text is longer than any one buffer here.
 	bool write_string(std::string_view s)

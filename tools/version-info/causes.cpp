@@ -53,20 +53,9 @@ struct word {
 	const char *c_str() const { return start.c_str(); }
 };
 
-constexpr size_t shown = 64;
-
-// A text of the source as a cause shows it: its start, and its length
-// where that is cut.
-message shown_text(std::string_view start, size_t length)
-{
-	const bool cut = length > shown;
-	return concat({quoted(slice(start, 0, shown)), cut ? "... (" : "", cut ? decimal(static_cast<long long>(length)) : "",
-		       cut ? " characters)" : ""});
-}
-
 message too_long(std::string_view what, std::string_view start, size_t length, size_t width)
 {
-	return concat({what, " ", shown_text(start, length), " is longer than ", decimal(static_cast<long long>(width)), " characters"});
+	return concat({what, " ", quoted(start, length), " is longer than ", decimal(static_cast<long long>(width)), " characters"});
 }
 
 
@@ -156,7 +145,7 @@ message raw_boot_cause(std::string_view raw)
 	next_word(raw, at);
 	skip_blanks(raw, at);
 	if (date.empty() || at >= raw.size() || raw[at] == ')')
-		return concat({"the text behind \"U-Boot:\" is not 'VERSION word DATE word TIME)': ", shown_text(raw, raw.size())});
+		return concat({"the text behind \"U-Boot:\" is not 'VERSION word DATE word TIME)': ", quoted(raw)});
 	if (date.size() > boot_date_width)
 		return too_long("the boot-loader date", date, date.size(), boot_date_width);
 	const text<boot_date_width + 1> terminated(date);

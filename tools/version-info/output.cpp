@@ -131,9 +131,12 @@ message escaped(std::string_view text)
 	return e;
 }
 
-message quoted(std::string_view text)
+message quoted(std::string_view start, size_t length)
 {
-	return concat({"'", escaped(text), "'"});
+	constexpr size_t shown = 64;
+	const bool cut = length > shown;
+	return concat({"'", escaped(slice(start, 0, shown)), "'", cut ? "... (" : "",
+		       cut ? decimal(static_cast<long long>(length)) : "", cut ? " characters)" : ""});
 }
 
 text<24> decimal(long long value)

@@ -114,8 +114,9 @@ new_case() {
 }
 
 # run_case DIR SYSTEM ARGS...: SYSTEM's case in its own namespace, bounded
+# (a SWUpdate case may run its program three times, 30 s each at most)
 run_case() {
-	timeout 60 unshare --mount --propagation private "$0" --inside "$1" "$2" "${@:3}" >"$1/log" 2>&1
+	timeout 150 unshare --mount --propagation private "$0" --inside "$1" "$2" "${@:3}" >"$1/log" 2>&1
 	echo $? >"$1/status"
 }
 
@@ -131,11 +132,14 @@ judge() {
 }
 
 # Cases run in parallel, a few at a time: most of their time is waiting.
+# Two for each core, at most eight.
 running=0
+at_once=$(($(nproc) * 2))
+[ $at_once -le 8 ] || at_once=8
 parallel() {
 	"$@" &
 	running=$((running + 1))
-	if [ $running -ge 8 ]; then
+	if [ $running -ge $at_once ]; then
 		wait -n
 		running=$((running - 1))
 	fi

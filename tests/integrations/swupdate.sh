@@ -20,14 +20,18 @@ swupdate_inside() {
 	cp /etc/sw-versions "$case_dir/sw-versions" 2>/dev/null
 	# Now and then, under load, SWUpdate cannot open or parse the
 	# sw-description.sig it has just extracted into /tmp, before it decides
-	# anything (the file in the update is sound): such a run tells nothing,
-	# and is run again, twice at most.
+	# anything (the file in the update is sound), or it ends without a
+	# verdict, killed by its timeout: such a run tells nothing, and is run
+	# again, twice at most.
 	local attempt
 	for attempt in 1 2 3; do
 		[ "$2" != - ] || break
 		rm -rf /mnt/out/* /tmp/sw-description*
 		timeout 30 swupdate -v -k "$work/cert.pem" -i "$2" >"$case_dir/swupdate.log" 2>&1 </dev/null
-		grep -q 'ERROR : /tmp/sw-description' "$case_dir/swupdate.log" || break
+		if ! grep -q 'ERROR : /tmp/sw-description' "$case_dir/swupdate.log" &&
+			grep -q -e 'SWUpdate was successful' -e 'ERROR : ' "$case_dir/swupdate.log"; then
+			break
+		fi
 		[ $attempt -eq 3 ] || mv "$case_dir/swupdate.log" "$case_dir/swupdate.$attempt.log"
 	done
 	ls /mnt/out >"$case_dir/installed"

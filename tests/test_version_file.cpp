@@ -378,44 +378,27 @@ TEST_P(Saturation, InABranchThatFailsAfterTheSecondNumber)
 	EXPECT_EQ(info.major, c.stored);
 }
 
-TEST_P(Saturation, InASoftwareTextThatFailsAfterTheBuild)
+// Software texts that fail after one number, two, the minor or the build,
+// N standing for the number: the fields the scan got to hold it.
+TEST_P(Saturation, InASoftwareTextThatFails)
 {
 	const saturation_case &c = GetParam();
-	const std::string text = c.number + "." + c.number + ".7 build " + c.number + "x[a1] (d t)";
-	version_info info{};
-	ASSERT_EQ(version_parse_sw_str(text.c_str(), &info), -1);
-	EXPECT_EQ(info.hw, c.stored);
-	EXPECT_EQ(info.major, c.stored);
-	EXPECT_EQ(info.build, c.stored);
-}
-
-TEST_P(Saturation, InASoftwareTextThatFailsAfterTheSecondNumber)
-{
-	const saturation_case &c = GetParam();
-	version_info info{};
-	ASSERT_EQ(version_parse_sw_str((c.number + "." + c.number + ".").c_str(), &info), -1);
-	EXPECT_EQ(info.hw, c.stored);
-	EXPECT_EQ(info.major, c.stored);
-}
-
-TEST_P(Saturation, InASoftwareTextThatFailsAfterTheMinor)
-{
-	const saturation_case &c = GetParam();
-	version_info info{};
-	ASSERT_EQ(version_parse_sw_str((c.number + "." + c.number + ".7").c_str(), &info), -1);
-	EXPECT_EQ(info.hw, c.stored);
-	EXPECT_EQ(info.major, c.stored);
-	EXPECT_EQ(info.build, 0);
-}
-
-TEST_P(Saturation, InASoftwareTextThatFailsAfterTheFirstNumber)
-{
-	const saturation_case &c = GetParam();
-	version_info info{};
-	ASSERT_EQ(version_parse_sw_str((c.number + ".x.7 build 1[a1] (d t)").c_str(), &info), -1);
-	EXPECT_EQ(info.hw, c.stored);
-	EXPECT_EQ(info.major, 0);
-	EXPECT_EQ(info.build, 0);
+	struct failing {
+		const char *shape;
+		bool hw, major, build;
+	};
+	for (const failing f : {failing{"N.x.7 build 1[a1] (d t)", true, false, false}, failing{"N.N.", true, true, false},
+				failing{"N.N.7", true, true, false}, failing{"N.N.7 build Nx[a1] (d t)", true, true, true}}) {
+		SCOPED_TRACE(f.shape);
+		std::string text;
+		for (const char *at = f.shape; *at; at++)
+			text += *at == 'N' ? c.number : std::string(1, *at);
+		version_info info{};
+		ASSERT_EQ(version_parse_sw_str(text.c_str(), &info), -1);
+		EXPECT_EQ(info.hw, f.hw ? c.stored : 0);
+		EXPECT_EQ(info.major, f.major ? c.stored : 0);
+		EXPECT_EQ(info.build, f.build ? c.stored : 0);
+	}
 }
 
 TEST_F(Device, SaturationFindsTheBuildBehindALongMinor)

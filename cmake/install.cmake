@@ -6,7 +6,7 @@
 #                cmake --install BUILD --component standins
 #   integrations what the update systems read of the device's versions,
 #                at the paths they read (with the prefix /usr), only when
-#                asked for: SWUpdate's generator (sbin) and version gate
+#                asked for: SWUpdate's generators (sbin) and version gate
 #                (share/libversion/swupdate), RAUC's install-check hook and
 #                system.conf lines (share/libversion/rauc) and system-info
 #                handler (libexec/libversion), Mender's inventory script
@@ -51,7 +51,8 @@ install(TARGETS QEVhelpers factory lsyslog
 	LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT standins EXCLUDE_FROM_ALL)
 
 set(integrations ${PROJECT_SOURCE_DIR}/integrations)
-install(PROGRAMS ${integrations}/swupdate/version-swupdate-files ${integrations}/mender/version-mender-artifact-info
+install(PROGRAMS ${integrations}/swupdate/version-swupdate-files ${integrations}/swupdate/version-swupdate-identify
+	${integrations}/mender/version-mender-artifact-info
 	DESTINATION ${CMAKE_INSTALL_SBINDIR} COMPONENT integrations EXCLUDE_FROM_ALL)
 install(FILES ${integrations}/swupdate/version-gate.lua DESTINATION ${CMAKE_INSTALL_DATADIR}/libversion/swupdate
 	COMPONENT integrations EXCLUDE_FROM_ALL)

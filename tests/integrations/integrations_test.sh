@@ -150,11 +150,11 @@ all_run() {
 	running=0
 }
 
-for system in ${INTEGRATIONS:-swupdate rauc mender}; do
+for system in ${INTEGRATIONS:-swupdate rauc mender hawkbit}; do
 	# shellcheck source=/dev/null
 	source "$here/$system.sh"
 done
-for system in ${INTEGRATIONS:-swupdate rauc mender}; do
+for system in ${INTEGRATIONS:-swupdate rauc mender hawkbit}; do
 	"${system}_cases"
 done
 

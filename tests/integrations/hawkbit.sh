@@ -1,0 +1,414 @@
+# hawkBit's cases, sourced by integrations_test.sh: SWUpdate's suricatta,
+# the real client, polling a stand-in for the hawkBit server
+# (hawkbit_server.py) that records every request. The device's attributes
+# come from the identify section that version-swupdate-identify writes and
+# swupdate.cfg includes; an update is one chunk, one .swu whose software
+# image is gated by version_gate, and a marker without any condition, both
+# written into /mnt/out. Each verdict is what the server recorded (and the
+# files written): SWUpdate's exit status is not trusted.
+
+hawkbit_tenant=DEFAULT
+hawkbit_controller=qev2-100234
+
+# hawkbit_run CASE OPTIONS UNTIL: swupdate in suricatta mode (-u OPTIONS)
+# until the server has recorded what UNTIL names in this run, 20 s at
+# most, then ended by its id
+#   attributes  a configData request, whatever the answer
+#   installed   the feedback that every chunk is installed, or a closed one
+#   closed      a closed feedback
+hawkbit_run() {
+	local case_dir=$1 options=$2 path pattern client seen
+	case $3 in
+	attributes) path=/configData pattern= ;;
+	installed) path=/feedback pattern='All Chunks Installed|"execution": "closed"' ;;
+	closed) path=/feedback pattern='"execution": "closed"' ;;
+	esac
+	seen=0
+	[ ! -f /tmp/record ] || seen=$(wc -l </tmp/record)
+	timeout -k 5 20 swupdate -v -f /etc/swupdate.cfg -k "$work/cert.pem" -u "$options" \
+		>>"$case_dir/swupdate.log" 2>&1 </dev/null &
+	client=$!
+	for _ in $(seq 200); do
+		tail -n +$((seen + 1)) /tmp/record 2>/dev/null | grep -F "$path\"" | grep -Eq "$pattern" && break
+		kill -0 "$client" 2>/dev/null || break
+		sleep 0.1
+	done
+	kill "$client" 2>/dev/null
+	wait "$client" 2>/dev/null
+	echo "-- run ended: $3" >>"$case_dir/swupdate.log"
+}
+
+# hawkbit_identify [FILE]: the generator as the device runs it, in
+# busybox sh with busybox's tools; its status and what it said in the
+# case's directory
+hawkbit_identify() {
+	local applet
+	mkdir -p /tmp/busybox
+	for applet in sh grep tr wc mktemp chmod mv rm cat; do
+		ln -sf "$(command -v busybox)" "/tmp/busybox/$applet"
+	done
+	PATH=/tmp/busybox:$PATH busybox sh "$(command -v version-swupdate-identify)" "$@" \
+		>"$case_dir/generator.out" 2>"$case_dir/generator.err"
+	echo $? >"$case_dir/generator.status"
+}
+
+# hawkbit_inside CASE generator ARGS...: the generator alone, with ARGS,
+# what it wrote in CASE/identify.cfg and the directory's files in CASE/dir
+# (the file is /mnt/identify.cfg, or ARGS name it)
+# hawkbit_inside CASE PORT TOKEN OPTIONS UNTIL [OPTIONS UNTIL]...: in the
+# namespace, /etc/hwrevision and the identify section written by the
+# generators at their default paths (or CASE/identify.own, where the case
+# brings its own section), swupdate.cfg including it (with the target
+# token TOKEN, or none where it is -), the server started on
+# CASE/scenario.json, then swupdate run once for each OPTIONS UNTIL pair.
+hawkbit_inside() {
+	local case_dir=$1 port=$2 token=$3 token_line='' server
+	if [ "$port" = generator ]; then
+		shift 2
+		[ ! -f "$case_dir/identify.old" ] || cp "$case_dir/identify.old" /mnt/identify.cfg
+		hawkbit_identify "$@"
+		cp "${1:-/mnt/identify.cfg}" "$case_dir/identify.cfg" 2>/dev/null
+		ls -A /mnt | grep -v -e '^etc-' -e '^out$' >"$case_dir/dir"
+		return 0
+	fi
+	shift 3
+	[ "$token" = - ] || token_line="targettoken = \"$token\";"
+	mkdir -p /etc/swupdate /mnt/out
+	rm -f /etc/swupdate/identify.cfg
+	version-swupdate-files --board qev2 2>/dev/null
+	if [ -f "$case_dir/identify.own" ]; then
+		cp "$case_dir/identify.own" /etc/swupdate/identify.cfg
+	else
+		hawkbit_identify
+	fi
+	cp /etc/swupdate/identify.cfg "$case_dir/identify.cfg" 2>/dev/null
+	cat >/etc/swupdate.cfg <<-CONF
+		globals :
+		{
+			verbose = true;
+		};
+		suricatta :
+		{
+			tenant = "$hawkbit_tenant";
+			id = "$hawkbit_controller";
+			url = "http://127.0.0.1:$port";
+			retrywait = 1;
+			$token_line
+		};
+		@include "/etc/swupdate/identify.cfg"
+	CONF
+	python3 "$here/hawkbit_server.py" "$port" /tmp/record "$case_dir/scenario.json" >"$case_dir/server.log" 2>&1 &
+	server=$!
+	for _ in $(seq 100); do
+		[ -e "/tmp/$port.ready" ] && break
+		sleep 0.05
+	done
+	: >"$case_dir/swupdate.log"
+	while [ $# -ge 2 ]; do
+		hawkbit_run "$case_dir" "$1" "$2"
+		shift 2
+	done
+	kill "$server" 2>/dev/null
+	wait "$server" 2>/dev/null
+	cp /tmp/record "$case_dir/record" 2>/dev/null
+	ls /mnt/out >"$case_dir/installed"
+	[ ! -e /mnt/i ] || echo injected >>"$case_dir/installed"
+	return 0
+}
+
+# hawkbit_swu NAME VERSION: NAME.swu, signed with the run's certificate,
+# its software image of VERSION gated by version_gate
+hawkbit_swu() {
+	local dir=$work/hawkbit-swu/$1
+	mkdir -p "$dir"
+	echo "software of $1" >"$dir/software"
+	echo "marker of $1" >"$dir/marker"
+	cat >"$dir/sw-description" <<-DESCRIPTION
+		software =
+		{
+			version = "$2";
+			hardware-compatibility: [ "QEV2-B3" ];
+			embedded-script = "$(cat "$stage/share/libversion/swupdate/version-gate.lua")";
+			images: (
+				{
+					filename = "software";
+					name = "software";
+					type = "rawfile";
+					path = "/mnt/out/software";
+					version = "$2";
+					hook = "version_gate";
+					sha256 = "$(sha256sum "$dir/software" | cut -d' ' -f1)";
+				},
+				{
+					filename = "marker";
+					name = "marker";
+					type = "rawfile";
+					path = "/mnt/out/marker";
+					sha256 = "$(sha256sum "$dir/marker" | cut -d' ' -f1)";
+				}
+			);
+		}
+	DESCRIPTION
+	openssl cms -sign -in "$dir/sw-description" -out "$dir/sw-description.sig" -signer "$work/cert.pem" \
+		-inkey "$work/key.pem" -outform DER -nosmimecap -binary || return 1
+	(cd "$dir" && printf '%s\n' sw-description sw-description.sig software marker | cpio -o -H crc --quiet >"$dir.swu")
+}
+
+# hawkbit_scenario CASE ATTRIBUTES ACTION_VERSION TOKEN: the server's
+# scenario: the attributes it holds already (JSON), the open action's
+# version (an update of that version) or -, the token or -
+hawkbit_scenario() {
+	local action=null token=null
+	if [ "$3" != - ]; then
+		hawkbit_swu "${1##*/}" "$3" || return 1
+		action="{\"id\": 8, \"artifact\": \"$work/hawkbit-swu/${1##*/}.swu\", \"name\": \"firmware\", \"version\": \"$3\"}"
+	fi
+	[ "$4" = - ] || token="\"$4\""
+	printf '{"tenant": "%s", "controller": "%s", "token": %s, "attributes": %s, "action": %s}\n' \
+		"$hawkbit_tenant" "$hawkbit_controller" "$token" "$2" "$action" >"$1/scenario.json"
+}
+
+# hawkbit_verdict CASE: what the server recorded, on one line:
+#   sent: the attributes of the first configData, K=V; ...
+#   holds: the attributes the server then holds, where they differ
+#   feedback: each report in turn (execution finished: details), runs of
+#             log lines as "log"
+#   authorization: each header the requests carried, and how often
+#   answered: the requests refused, by status
+# and the files the update wrote.
+hawkbit_verdict() {
+	if grep -q injected "$1/installed"; then
+		echo "a command was injected"
+		return
+	fi
+	[ -s "$1/record" ] || { echo "nothing recorded"; return; }
+	python3 - "$1/record" "$1/installed" "$1/summary" <<-'VERDICT'
+		import collections, json, re, sys
+		REPORTS = {"Installing Update Chunk Artifacts.", "Installed Chunk.", "All Chunks Installed.",
+		           "Update Installed, Testing Pending."}
+		requests = [json.loads(line) for line in open(sys.argv[1], encoding="utf-8")]
+		shown = lambda attributes: "; ".join("%s=%s" % item for item in sorted(attributes.items())) or "nothing"
+		parts = []
+		config = [r for r in requests if r["path"].endswith("/configData")]
+		if config:
+		    body = config[0].get("body")
+		    parts.append("sent: " + (shown(body["data"]) if isinstance(body, dict) else
+		                             "'%s'" % re.sub(r'"time": "[0-9T]*"', '"time": "T"', body)))
+		    held = config[-1]["attributes"]
+		    if not isinstance(body, dict) or held != body["data"]:
+		        parts.append("holds: " + shown(held))
+		feedback = []
+		for r in requests:
+		    if not r["path"].endswith("/feedback") or not isinstance(r.get("body"), dict):
+		        continue
+		    status = r["body"]["status"]
+		    details = status.get("details", [])
+		    if status["execution"] == "proceeding" and not (len(details) == 1 and details[0] in REPORTS):
+		        if not feedback or not feedback[-1].startswith("log"):
+		            feedback.append("log")
+		        gate = [m.group(1) for m in (re.search(r"(?:^|: )(version gate: .*)", d) for d in details) if m]
+		        if gate:
+		            feedback[-1] += (": " if feedback[-1] == "log" else " / ") + " / ".join(gate)
+		        continue
+		    feedback.append("%s %s: %s" % (status["execution"], status["result"]["finished"], " / ".join(details)))
+		if feedback:
+		    parts.append("feedback: " + "; ".join(feedback))
+		# how often, where it does not hang on how often the client polled
+		def counted(counts, verb):
+		    return ", ".join("%s %s %s" % (k, verb, "every request" if n == len(requests) else "%d of them" % n)
+		                     for k, n in sorted(counts.items()))
+		authorization = collections.Counter(r["authorization"] or "none" for r in requests)
+		if authorization.keys() != {"none"}:
+		    parts.append("authorization: " + counted(authorization, "on"))
+		refused = collections.Counter(str(r["status"]) for r in requests if r["status"] >= 400)
+		if refused:
+		    parts.append("answered: " + counted(refused, "to"))
+		installed = open(sys.argv[2]).read().split()
+		if installed or any(r["path"].endswith("/feedback") for r in requests):
+		    parts.append("installed: " + (" ".join(installed) or "nothing"))
+		print(" | ".join(parts))
+	VERDICT
+}
+
+# hawkbit_generator CASE: the generator's exit status and what it said,
+# where it ran
+hawkbit_generator() {
+	[ -f "$1/generator.status" ] || return 0
+	printf 'generator %s; said: %s | ' "$(cat "$1/generator.status")" \
+		"$(sed -n 's/^version-swupdate-identify: //p' "$1/generator.err" | tr '\n' /)"
+}
+
+# hawkbit_generator_verdict CASE: the generator's status, what it said,
+# the file it wrote and the files beside it
+hawkbit_generator_verdict() {
+	printf 'status %s; said: %s; file: %s; beside: %s' "$(cat "$1/generator.status")" \
+		"$(sed -n 's/^version-swupdate-identify: //p' "$1/generator.err" | tr '\n' /)" \
+		"$(grep -v '^#' "$1/identify.cfg" 2>/dev/null | tr '\t\n' ' /')" "$(tr '\n' ' ' <"$1/dir")"
+}
+
+# A case: hawkbit_case NAME DEVICE EXPECTED HOW..., where HOW is
+#   generator ARGS...               the generator alone
+#   attributes [PRIOR [TOKEN [DEVICE_TOKEN]]]
+#                                   one run until the attributes are sent;
+#                                   the server holding PRIOR (JSON) and
+#                                   asking for TOKEN, the device giving
+#                                   DEVICE_TOKEN (TOKEN where it is left out)
+#   update VERSION                  an update of VERSION, then the
+#                                   confirming restart (-c 2)
+hawkbit_table=()
+hawkbit_dirs=()
+hawkbit_case() {
+	local name=$1 device=$2 dir
+	dir=$(new_case hawkbit "$name" "$device" host)
+	hawkbit_dirs+=("$dir")
+	hawkbit_table+=("$name" "$3")
+	case $4 in
+	generator)
+		[ ! -f "$work/hawkbit-wrap/$name" ] || { mv "$dir/bin/version-info" "$dir/bin/version-info.real" &&
+			cp "$work/hawkbit-wrap/$name" "$dir/bin/version-info"; }
+		[ ! -f "$work/hawkbit-old/$name" ] || cp "$work/hawkbit-old/$name" "$dir/identify.old"
+		parallel run_case "$dir" hawkbit generator "${@:5}"
+		;;
+	attributes)
+		[ ! -f "$work/hawkbit-own/$name" ] || cp "$work/hawkbit-own/$name" "$dir/identify.own"
+		local prior=${5:-}
+		[ -n "$prior" ] || prior='{}'
+		hawkbit_scenario "$dir" "$prior" - "${6:--}" || return 1
+		parallel run_case "$dir" hawkbit $((hawkbit_port++)) "${7:-${6:--}}" "" attributes
+		;;
+	update)
+		hawkbit_scenario "$dir" '{}' "$5" - || return 1
+		parallel run_case "$dir" hawkbit $((hawkbit_port++)) - "" installed "-c 2" closed
+		;;
+	esac
+}
+
+hawkbit_cases() {
+	hawkbit_port=$((30000 + $$ % 20000))
+	local d=hawkbit- cmdline=$sample_cmdline factory=$sample_factory
+	local boot_79 boot_80
+	boot_79=$(printf '1%.0s' $(seq 79))
+	boot_80=${boot_79}2
+	device ${d}software-quote "$(version_line '4.2.7"x' 1534)" "$cmdline" "$factory"
+	device ${d}software-hostile "$(version_line "4.2.7'\$(touch\${IFS}/mnt/i)'" 1)" "$cmdline" "$factory"
+	device ${d}hardware-forging "$sample_version" "$cmdline" 'hw_version=Q","forged":"1'
+	device ${d}hardware-backslash "$sample_version" "$cmdline" 'hw_version=QEV2\B3'
+	device ${d}hardware-control "$sample_version" "$cmdline" "hw_version=QEV2$(printf '\033')[2J"
+	device ${d}hardware-c1 "$sample_version" "$cmdline" "hw_version=QEV2-$(printf '\302\233')B3"
+	device ${d}hardware-invalid "$sample_version" "$cmdline" "hw_version=QEV2$(printf '\377')B3"
+	device ${d}hardware-utf-8 "$sample_version" "$cmdline" "hw_version=QEV2-$(printf '\303\251')"
+	device ${d}boot-79 "$sample_version" "console=ttyS0 U-Boot: $boot_79 a 02/07/2019 b 11:42:17)" "$factory"
+	device ${d}boot-80 "$sample_version" "console=ttyS0 U-Boot: $boot_80 a 02/07/2019 b 11:42:17)" "$factory"
+
+	# version-info as a case's wrapper runs it: the output cut, or failing
+	local wraps=$work/hawkbit-wrap real='"$(dirname "$0")/version-info.real" "$@"'
+	mkdir -p "$wraps" "$work/hawkbit-old" "$work/hawkbit-own"
+	printf '#!/bin/sh\n%s | head -n 16\n' "$real" >"$wraps/cut-before-hardware"
+	printf '#!/bin/sh\n%s | head -c 335\n' "$real" >"$wraps/cut-in-hardware"
+	printf '#!/bin/sh\n%s\nexit 2\n' "$real" >"$wraps/version-info-fails"
+	printf '#!/bin/sh\nexit 127\n' >"$wraps/version-info-missing"
+	chmod 755 "$wraps"/*
+	printf 'identify : ( { name = "software"; value = "4.2.6 build 1200"; } );\n' >"$work/hawkbit-old/replaces-the-old-file"
+	# SWUpdate's own, without the generator: what it sends of a quote and
+	# of a long value
+	printf 'identify : ( { name = "hardware"; value = "QEV2\\"B3"; } );\n' >"$work/hawkbit-own/own-quote"
+	printf 'identify : ( { name = "boot-loader"; value = "%s"; } );\n' "$boot_80$boot_80" >"$work/hawkbit-own/own-160-bytes"
+
+	local sample_sent="boot-loader=2019.07; hardware=QEV2-B3; software=4.2.7 build 1534"
+	local prior='{"software": "4.2.6 build 1200", "boot-loader": "2019.07", "hardware": "QEV2-B2"}'
+	local no_versions='said: version-info gave no versions (it ended with'
+	local not_read='software left out: the software version cannot be read/boot-loader left out: the boot-loader version cannot be read/hardware left out: the hardware version cannot be read/'
+	local empty='file: identify : (/);/'
+	local unescaped='which SWUpdate sends unescaped'
+
+	# The generator alone
+	hawkbit_case writes-the-sample sample \
+		"status 0; said: ; file: identify : (/ { name = \"software\"; value = \"4.2.7 build 1534\"; },/ { name = \"boot-loader\"; value = \"2019.07\"; },/ { name = \"hardware\"; value = \"QEV2-B3\"; }/);/; beside: identify.cfg " \
+		generator /mnt/identify.cfg
+	hawkbit_case replaces-the-old-file no-versions \
+		"status 0; said: ; file: identify : (/ { name = \"software\"; value = \"4.2.7 build 1534\"; },/ { name = \"boot-loader\"; value = \"--\"; },/ { name = \"hardware\"; value = \"--\"; }/);/; beside: identify.cfg " \
+		generator /mnt/identify.cfg
+	hawkbit_case version-info-missing sample "status 3; $no_versions 127)/$not_read; $empty; beside: identify.cfg " \
+		generator /mnt/identify.cfg
+	hawkbit_case version-info-fails sample "status 3; $no_versions 2)/$not_read; $empty; beside: identify.cfg " \
+		generator /mnt/identify.cfg
+	hawkbit_case cut-before-hardware sample "status 3; $no_versions 0)/$not_read; $empty; beside: identify.cfg " \
+		generator /mnt/identify.cfg
+	hawkbit_case cut-in-hardware sample "status 3; $no_versions 0)/$not_read; $empty; beside: identify.cfg " \
+		generator /mnt/identify.cfg
+	hawkbit_case cannot-write sample "status 1; said: cannot write /mnt/none/identify.cfg/; file: ; beside: " \
+		generator /mnt/none/identify.cfg
+	hawkbit_case two-files sample "status 2; said: ; file: ; beside: " generator /mnt/a /mnt/b
+
+	# What the server gets: the generator's section through suricatta
+	hawkbit_case attributes sample "generator 0; said:  | sent: $sample_sent" attributes
+	hawkbit_case board-without-versions no-versions \
+		"generator 0; said:  | sent: boot-loader=--; hardware=--; software=4.2.7 build 1534" attributes
+	hawkbit_case software-unreadable version-unreadable \
+		"generator 3; said: software left out: the software version cannot be read/ | sent: boot-loader=2019.07; hardware=QEV2-B3 | holds: boot-loader=2019.07; hardware=QEV2-B3; software=4.2.6 build 1200" \
+		attributes "$prior"
+	# Hostile devices: the key left out keeps its old value on the server
+	hawkbit_case software-quote ${d}software-quote \
+		"generator 3; said: software left out: it holds a double quote or a backslash, $unescaped/ | sent: boot-loader=2019.07; hardware=QEV2-B3 | holds: boot-loader=2019.07; hardware=QEV2-B3; software=4.2.6 build 1200" \
+		attributes "$prior"
+	hawkbit_case software-hostile ${d}software-hostile \
+		"generator 0; said:  | sent: boot-loader=2019.07; hardware=QEV2-B3; software=4.2.7'\$(touch\${IFS}/mnt/i)' build 1" \
+		attributes "$prior"
+	local hw_out="| sent: boot-loader=2019.07; software=4.2.7 build 1534 | holds: boot-loader=2019.07; hardware=QEV2-B2; software=4.2.7 build 1534"
+	hawkbit_case hardware-forging ${d}hardware-forging \
+		"generator 3; said: hardware left out: it holds a double quote or a backslash, $unescaped/ $hw_out" attributes "$prior"
+	hawkbit_case hardware-backslash ${d}hardware-backslash \
+		"generator 3; said: hardware left out: it holds a double quote or a backslash, $unescaped/ $hw_out" attributes "$prior"
+	hawkbit_case hardware-control-byte ${d}hardware-control \
+		"generator 3; said: hardware left out: it holds a control character, $unescaped/ $hw_out" attributes "$prior"
+	hawkbit_case hardware-c1-control ${d}hardware-c1 \
+		"generator 3; said: hardware left out: it is not valid UTF-8 or holds a control character, $unescaped/ $hw_out" attributes "$prior"
+	hawkbit_case hardware-invalid-utf-8 ${d}hardware-invalid \
+		"generator 3; said: hardware left out: it is not valid UTF-8 or holds a control character, $unescaped/ $hw_out" attributes "$prior"
+	hawkbit_case hardware-utf-8 ${d}hardware-utf-8 \
+		"generator 0; said:  | sent: boot-loader=2019.07; hardware=QEV2-$(printf '\303\251'); software=4.2.7 build 1534" attributes "$prior"
+	hawkbit_case boot-loader-79-bytes ${d}boot-79 \
+		"generator 0; said:  | sent: boot-loader=$boot_79; hardware=QEV2-B3; software=4.2.7 build 1534" attributes "$prior"
+	hawkbit_case boot-loader-80-bytes ${d}boot-80 \
+		"generator 3; said: boot-loader left out: it is 80 bytes long, and SWUpdate keeps at most 79/ | sent: hardware=QEV2-B3; software=4.2.7 build 1534 | holds: boot-loader=2019.07; hardware=QEV2-B3; software=4.2.7 build 1534" \
+		attributes "$prior"
+	# SWUpdate's own: every poll refused for one quote; a long value cut
+	hawkbit_case own-quote sample \
+		"sent: '{ \"id\": \"\", \"time\": \"T\", \"status\": { \"result\": { \"finished\": \"success\" }, \"execution\": \"closed\", \"details\" : [ \"\" ] }, \"data\" : {  \"hardware\": \"QEV2\"B3\" } }' | holds: boot-loader=2019.07; hardware=QEV2-B2; software=4.2.6 build 1200 | answered: 400 to 1 of them" \
+		attributes "$prior"
+	hawkbit_case own-160-bytes sample \
+		"sent: boot-loader=${boot_80:0:79} | holds: boot-loader=${boot_80:0:79}; hardware=QEV2-B2; software=4.2.6 build 1200" \
+		attributes "$prior"
+	# The target token
+	hawkbit_case target-token sample \
+		"generator 0; said:  | sent: $sample_sent | authorization: TargetToken 3c91f0e2a7 on every request" attributes '{}' 3c91f0e2a7
+	hawkbit_case wrong-target-token sample \
+		"generator 0; said:  | sent: $sample_sent | holds: nothing | authorization: TargetToken 000000 on every request | answered: 401 to every request" attributes '{}' 3c91f0e2a7 000000
+
+	# Updates: installed and confirmed; refused by the gate; skipped by it
+	local before="feedback: proceeding none: Installing Update Chunk Artifacts.; log: version gate:"
+	local after="proceeding none: Installed Chunk.; proceeding none: All Chunks Installed.; closed success: Update Installed."
+	hawkbit_case update sample \
+		"generator 0; said:  | sent: $sample_sent | $before 4.2.8 is newer than the installed software: installing software; $after | installed: marker software" \
+		update 4.2.8
+	hawkbit_case update-refused sample \
+		"generator 0; said:  | sent: $sample_sent | $before cannot tell whether 4.2.x is newer than the installed software (version-info compare ended with exit 2): the update is refused; closed failure: No suitable .swu image found | installed: nothing" \
+		update 4.2.x
+	# not newer: the image skipped, and the server told of success
+	hawkbit_case update-not-newer sample \
+		"generator 0; said:  | sent: $sample_sent | $before 4.2.6 is not newer than the installed software: skipping software; $after | installed: marker" \
+		update 4.2.6
+	all_run
+
+	echo "-- hawkBit through SWUpdate $(dpkg-query -W -f='${Version}' swupdate)'s suricatta: version-swupdate-identify, the attributes and updates the server gets"
+	local i dir got
+	for ((i = 0; i < ${#hawkbit_table[@]}; i += 2)); do
+		dir=${hawkbit_dirs[i / 2]}
+		if [ -f "$dir/dir" ]; then
+			got=$(hawkbit_generator_verdict "$dir")
+		else
+			got="$(hawkbit_generator "$dir")$(hawkbit_verdict "$dir")"
+		fi
+		judge "hawkbit ${hawkbit_table[i]}" "$got" "${hawkbit_table[i + 1]}"
+	done
+}

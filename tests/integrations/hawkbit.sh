@@ -14,12 +14,14 @@ hawkbit_controller=qev2-100234
 # until the server has recorded what UNTIL names in this run, 20 s at
 # most, then ended by its id
 #   attributes  a configData request, whatever the answer
+#   polled      two polls
 #   installed   the feedback that every chunk is installed, or a closed one
 #   closed      a closed feedback
 hawkbit_run() {
-	local case_dir=$1 options=$2 path pattern client seen
+	local case_dir=$1 options=$2 path pattern times=1 client seen
 	case $3 in
 	attributes) path=/configData pattern= ;;
+	polled) path=/$hawkbit_controller pattern= times=2 ;;
 	installed) path=/feedback pattern='All Chunks Installed|"execution": "closed"' ;;
 	closed) path=/feedback pattern='"execution": "closed"' ;;
 	esac
@@ -29,7 +31,7 @@ hawkbit_run() {
 		>>"$case_dir/swupdate.log" 2>&1 </dev/null &
 	client=$!
 	for _ in $(seq 200); do
-		tail -n +$((seen + 1)) /tmp/record 2>/dev/null | grep -F "$path\"" | grep -Eq "$pattern" && break
+		[ "$(tail -n +$((seen + 1)) /tmp/record 2>/dev/null | grep -F "$path\"" | grep -Ec "$pattern")" -lt $times ] || break
 		kill -0 "$client" 2>/dev/null || break
 		sleep 0.1
 	done
@@ -190,7 +192,9 @@ hawkbit_verdict() {
 		shown = lambda attributes: "; ".join("%s=%s" % item for item in sorted(attributes.items())) or "nothing"
 		parts = []
 		config = [r for r in requests if r["path"].endswith("/configData")]
-		if config:
+		if not config:
+		    parts.append("sent: nothing")
+		else:
 		    body = config[0].get("body")
 		    parts.append("sent: " + (shown(body["data"]) if isinstance(body, dict) else
 		                             "'%s'" % re.sub(r'"time": "[0-9T]*"', '"time": "T"', body)))
@@ -248,13 +252,15 @@ hawkbit_generator_verdict() {
 
 # A case: hawkbit_case NAME DEVICE EXPECTED HOW..., where HOW is
 #   generator ARGS...               the generator alone
-#   attributes [PRIOR [TOKEN [DEVICE_TOKEN]]]
-#                                   one run until the attributes are sent;
-#                                   the server holding PRIOR (JSON) and
-#                                   asking for TOKEN, the device giving
-#                                   DEVICE_TOKEN (TOKEN where it is left out)
-#   update VERSION                  an update of VERSION, then the
-#                                   confirming restart (-c 2)
+#   attributes [PRIOR [TOKEN [DEVICE_TOKEN [UNTIL]]]]
+#                                   one run until the attributes are sent
+#                                   (or UNTIL); the server holding PRIOR
+#                                   (JSON) and asking for TOKEN, the device
+#                                   giving DEVICE_TOKEN (TOKEN where it is
+#                                   left out)
+#   update VERSION [STATE]          an update of VERSION, then the restart
+#                                   that reports it (-c STATE, 2 where it
+#                                   is left out: success)
 hawkbit_table=()
 hawkbit_dirs=()
 hawkbit_case() {
@@ -262,10 +268,10 @@ hawkbit_case() {
 	dir=$(new_case hawkbit "$name" "$device" host)
 	hawkbit_dirs+=("$dir")
 	hawkbit_table+=("$name" "$3")
+	[ ! -f "$work/hawkbit-wrap/$name" ] || { mv "$dir/bin/version-info" "$dir/bin/version-info.real" &&
+		cp "$work/hawkbit-wrap/$name" "$dir/bin/version-info"; }
 	case $4 in
 	generator)
-		[ ! -f "$work/hawkbit-wrap/$name" ] || { mv "$dir/bin/version-info" "$dir/bin/version-info.real" &&
-			cp "$work/hawkbit-wrap/$name" "$dir/bin/version-info"; }
 		[ ! -f "$work/hawkbit-old/$name" ] || cp "$work/hawkbit-old/$name" "$dir/identify.old"
 		parallel run_case "$dir" hawkbit generator "${@:5}"
 		;;
@@ -274,11 +280,11 @@ hawkbit_case() {
 		local prior=${5:-}
 		[ -n "$prior" ] || prior='{}'
 		hawkbit_scenario "$dir" "$prior" - "${6:--}" || return 1
-		parallel run_case "$dir" hawkbit $((hawkbit_port++)) "${7:-${6:--}}" "" attributes
+		parallel run_case "$dir" hawkbit $((hawkbit_port++)) "${7:-${6:--}}" "" "${8:-attributes}"
 		;;
 	update)
 		hawkbit_scenario "$dir" '{}' "$5" - || return 1
-		parallel run_case "$dir" hawkbit $((hawkbit_port++)) - "" installed "-c 2" closed
+		parallel run_case "$dir" hawkbit $((hawkbit_port++)) - "" installed "-c ${6:-2}" closed
 		;;
 	esac
 }
@@ -307,6 +313,7 @@ hawkbit_cases() {
 	printf '#!/bin/sh\n%s | head -c 335\n' "$real" >"$wraps/cut-in-hardware"
 	printf '#!/bin/sh\n%s\nexit 2\n' "$real" >"$wraps/version-info-fails"
 	printf '#!/bin/sh\nexit 127\n' >"$wraps/version-info-missing"
+	cp "$wraps/version-info-missing" "$wraps/nothing-to-send"
 	chmod 755 "$wraps"/*
 	printf 'identify : ( { name = "software"; value = "4.2.6 build 1200"; } );\n' >"$work/hawkbit-old/replaces-the-old-file"
 	# SWUpdate's own, without the generator: what it sends of a quote and
@@ -347,6 +354,8 @@ hawkbit_cases() {
 	hawkbit_case software-unreadable version-unreadable \
 		"generator 3; said: software left out: the software version cannot be read/ | sent: boot-loader=2019.07; hardware=QEV2-B3 | holds: boot-loader=2019.07; hardware=QEV2-B3; software=4.2.6 build 1200" \
 		attributes "$prior"
+	hawkbit_case nothing-to-send sample \
+		"generator 3; $no_versions 127)/$not_read | sent: nothing" attributes '{}' - - polled
 	# Hostile devices: the key left out keeps its old value on the server
 	hawkbit_case software-quote ${d}software-quote \
 		"generator 3; said: software left out: it holds a double quote or a backslash, $unescaped/ | sent: boot-loader=2019.07; hardware=QEV2-B3 | holds: boot-loader=2019.07; hardware=QEV2-B3; software=4.2.6 build 1200" \
@@ -391,6 +400,9 @@ hawkbit_cases() {
 	hawkbit_case update sample \
 		"generator 0; said:  | sent: $sample_sent | $before 4.2.8 is newer than the installed software: installing software; $after | installed: marker software" \
 		update 4.2.8
+	hawkbit_case update-failed-on-restart sample \
+		"generator 0; said:  | sent: $sample_sent | $before 4.2.8 is newer than the installed software: installing software; ${after%closed*}closed failure: Update Failed. | installed: marker software" \
+		update 4.2.8 3
 	hawkbit_case update-refused sample \
 		"generator 0; said:  | sent: $sample_sent | $before cannot tell whether 4.2.x is newer than the installed software (version-info compare ended with exit 2): the update is refused; closed failure: No suitable .swu image found | installed: nothing" \
 		update 4.2.x

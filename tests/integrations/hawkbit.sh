@@ -280,17 +280,16 @@ hawkbit_case() {
 		local prior=${5:-}
 		[ -n "$prior" ] || prior='{}'
 		hawkbit_scenario "$dir" "$prior" - "${6:--}" || return 1
-		parallel run_case "$dir" hawkbit $((hawkbit_port++)) "${7:-${6:--}}" "" "${8:-attributes}"
+		parallel run_case "$dir" hawkbit 8080 "${7:-${6:--}}" "" "${8:-attributes}"
 		;;
 	update)
 		hawkbit_scenario "$dir" '{}' "$5" - || return 1
-		parallel run_case "$dir" hawkbit $((hawkbit_port++)) - "" installed "-c ${6:-2}" closed
+		parallel run_case "$dir" hawkbit 8080 - "" installed "-c ${6:-2}" closed
 		;;
 	esac
 }
 
 hawkbit_cases() {
-	hawkbit_port=$((30000 + $$ % 20000))
 	local d=hawkbit- cmdline=$sample_cmdline factory=$sample_factory
 	local boot_79 boot_80
 	boot_79=$(printf '1%.0s' $(seq 79))

@@ -201,22 +201,30 @@ hawkbit_verdict() {
 		    held = config[-1]["attributes"]
 		    if not isinstance(body, dict) or held != body["data"]:
 		        parts.append("holds: " + shown(held))
-		feedback = []
+		# The client's log lines go to the server in proceeding reports, but
+		# for the errors it takes up instead, as it reads them, for the
+		# closing report: each error (the gate's refusal) may come in
+		# either, and the gate's other lines in neither.
+		feedback, gate = [], []
 		for r in requests:
 		    if not r["path"].endswith("/feedback") or not isinstance(r.get("body"), dict):
 		        continue
 		    status = r["body"]["status"]
 		    details = status.get("details", [])
+		    for d in details:
+		        m = re.match(r"ERROR : (version gate: .*)", d)
+		        if m and m.group(1) not in gate:
+		            gate.append(m.group(1))
 		    if status["execution"] == "proceeding" and not (len(details) == 1 and details[0] in REPORTS):
-		        if not feedback or not feedback[-1].startswith("log"):
+		        if not feedback or feedback[-1] != "log":
 		            feedback.append("log")
-		        gate = [m.group(1) for m in (re.search(r"(?:^|: )(version gate: .*)", d) for d in details) if m]
-		        if gate:
-		            feedback[-1] += (": " if feedback[-1] == "log" else " / ") + " / ".join(gate)
 		        continue
-		    feedback.append("%s %s: %s" % (status["execution"], status["result"]["finished"], " / ".join(details)))
+		    feedback.append("%s %s: %s" % (status["execution"], status["result"]["finished"],
+		                                   " / ".join(d for d in details if not d.startswith("ERROR : "))))
 		if feedback:
 		    parts.append("feedback: " + "; ".join(feedback))
+		if gate:
+		    parts.append("the gate: " + " / ".join(gate))
 		# how often, where it does not hang on how often the client polled
 		def counted(counts, verb):
 		    return ", ".join("%s %s %s" % (k, verb, "every request" if n == len(requests) else "%d of them" % n)
@@ -394,21 +402,19 @@ hawkbit_cases() {
 		"generator 0; said:  | sent: $sample_sent | holds: nothing | authorization: TargetToken 000000 on every request | answered: 401 to every request" attributes '{}' 3c91f0e2a7 000000
 
 	# Updates: installed and confirmed; refused by the gate; skipped by it
-	local before="feedback: proceeding none: Installing Update Chunk Artifacts.; log: version gate:"
+	local before="feedback: proceeding none: Installing Update Chunk Artifacts.; log"
 	local after="proceeding none: Installed Chunk.; proceeding none: All Chunks Installed.; closed success: Update Installed."
 	hawkbit_case update sample \
-		"generator 0; said:  | sent: $sample_sent | $before 4.2.8 is newer than the installed software: installing software; $after | installed: marker software" \
-		update 4.2.8
+		"generator 0; said:  | sent: $sample_sent | $before; $after | installed: marker software" update 4.2.8
 	hawkbit_case update-failed-on-restart sample \
-		"generator 0; said:  | sent: $sample_sent | $before 4.2.8 is newer than the installed software: installing software; ${after%closed*}closed failure: Update Failed. | installed: marker software" \
+		"generator 0; said:  | sent: $sample_sent | $before; ${after%closed*}closed failure: Update Failed. | installed: marker software" \
 		update 4.2.8 3
 	hawkbit_case update-refused sample \
-		"generator 0; said:  | sent: $sample_sent | $before cannot tell whether 4.2.x is newer than the installed software (version-info compare ended with exit 2): the update is refused; closed failure: No suitable .swu image found | installed: nothing" \
+		"generator 0; said:  | sent: $sample_sent | $before; closed failure: No suitable .swu image found | the gate: version gate: cannot tell whether 4.2.x is newer than the installed software (version-info compare ended with exit 2): the update is refused | installed: nothing" \
 		update 4.2.x
 	# not newer: the image skipped, and the server told of success
 	hawkbit_case update-not-newer sample \
-		"generator 0; said:  | sent: $sample_sent | $before 4.2.6 is not newer than the installed software: skipping software; $after | installed: marker" \
-		update 4.2.6
+		"generator 0; said:  | sent: $sample_sent | $before; $after | installed: marker" update 4.2.6
 	all_run
 
 	echo "-- hawkBit through SWUpdate $(dpkg-query -W -f='${Version}' swupdate)'s suricatta: version-swupdate-identify, the attributes and updates the server gets"
@@ -422,4 +428,5 @@ hawkbit_cases() {
 		fi
 		judge "hawkbit ${hawkbit_table[i]}" "$got" "${hawkbit_table[i + 1]}"
 	done
+	judge "hawkbit writes-the-sample, the file" "$(cat "${hawkbit_dirs[0]}/identify.cfg")" "$(cat "$here/sample/identify.cfg")"
 }

@@ -55,8 +55,8 @@ hawkbit_identify() {
 }
 
 # hawkbit_inside CASE generator ARGS...: the generator alone, with ARGS,
-# what it wrote in CASE/identify.cfg and the directory's files in CASE/dir
-# (the file is /mnt/identify.cfg, or ARGS name it)
+# after CASE/setup where there is one; what it wrote to /mnt/identify.cfg
+# in CASE/identify.cfg, and every file on /mnt with its mode in CASE/dir
 # hawkbit_inside CASE PORT TOKEN OPTIONS UNTIL [OPTIONS UNTIL]...: in the
 # namespace, /etc/hwrevision and the identify section written by the
 # generators at their default paths (or CASE/identify.own, where the case
@@ -67,10 +67,10 @@ hawkbit_inside() {
 	local case_dir=$1 port=$2 token=$3 token_line='' server
 	if [ "$port" = generator ]; then
 		shift 2
-		[ ! -f "$case_dir/identify.old" ] || cp "$case_dir/identify.old" /mnt/identify.cfg
+		[ ! -f "$case_dir/setup" ] || sh "$case_dir/setup"
 		hawkbit_identify "$@"
-		cp "${1:-/mnt/identify.cfg}" "$case_dir/identify.cfg" 2>/dev/null
-		ls -A /mnt | grep -v -e '^etc-' -e '^out$' >"$case_dir/dir"
+		[ ! -f /mnt/identify.cfg ] || cp /mnt/identify.cfg "$case_dir/identify.cfg"
+		(cd /mnt && find . -mindepth 1 \( -name 'etc-*' -o -name out \) -prune -o -printf '%P(%M)\n' | sort) >"$case_dir/dir"
 		return 0
 	fi
 	shift 3
@@ -250,12 +250,13 @@ hawkbit_generator() {
 		"$(sed -n 's/^version-swupdate-identify: //p' "$1/generator.err" | tr '\n' /)"
 }
 
-# hawkbit_generator_verdict CASE: the generator's status, what it said,
-# the file it wrote and the files beside it
+# hawkbit_generator_verdict CASE: the generator's status, what it said
+# (and printed, where it did), the file it wrote and the files beside it
 hawkbit_generator_verdict() {
-	printf 'status %s; said: %s; file: %s; beside: %s' "$(cat "$1/generator.status")" \
+	printf 'status %s; said: %s;%s file: %s; beside: %s' "$(cat "$1/generator.status")" \
 		"$(sed -n 's/^version-swupdate-identify: //p' "$1/generator.err" | tr '\n' /)" \
-		"$(grep -v '^#' "$1/identify.cfg" 2>/dev/null | tr '\t\n' ' /')" "$(tr '\n' ' ' <"$1/dir")"
+		"$(sed 's/^/ printed: /; s/$/;/' "$1/generator.out")" \
+		"$(grep -v '^#' "$1/identify.cfg" 2>/dev/null | tr '\t\n' ' /')" "$(paste -sd ' ' "$1/dir")"
 }
 
 # A case: hawkbit_case NAME DEVICE EXPECTED HOW..., where HOW is
@@ -280,7 +281,7 @@ hawkbit_case() {
 		cp "$work/hawkbit-wrap/$name" "$dir/bin/version-info"; }
 	case $4 in
 	generator)
-		[ ! -f "$work/hawkbit-old/$name" ] || cp "$work/hawkbit-old/$name" "$dir/identify.old"
+		[ ! -f "$work/hawkbit-setup/$name" ] || cp "$work/hawkbit-setup/$name" "$dir/setup"
 		parallel run_case "$dir" hawkbit generator "${@:5}"
 		;;
 	attributes)
@@ -298,7 +299,7 @@ hawkbit_case() {
 }
 
 hawkbit_cases() {
-	local d=hawkbit- cmdline=$sample_cmdline factory=$sample_factory
+	local d=hawkbit- cmdline=$sample_cmdline factory=$sample_factory i
 	local boot_79 boot_80
 	boot_79=$(printf '1%.0s' $(seq 79))
 	boot_80=${boot_79}2
@@ -315,14 +316,16 @@ hawkbit_cases() {
 
 	# version-info as a case's wrapper runs it: the output cut, or failing
 	local wraps=$work/hawkbit-wrap real='"$(dirname "$0")/version-info.real" "$@"'
-	mkdir -p "$wraps" "$work/hawkbit-old" "$work/hawkbit-own"
+	mkdir -p "$wraps" "$work/hawkbit-setup" "$work/hawkbit-own"
 	printf '#!/bin/sh\n%s | head -n 16\n' "$real" >"$wraps/cut-before-hardware"
 	printf '#!/bin/sh\n%s | head -c 335\n' "$real" >"$wraps/cut-in-hardware"
 	printf '#!/bin/sh\n%s\nexit 2\n' "$real" >"$wraps/version-info-fails"
 	printf '#!/bin/sh\nexit 127\n' >"$wraps/version-info-missing"
 	cp "$wraps/version-info-missing" "$wraps/nothing-to-send"
 	chmod 755 "$wraps"/*
-	printf 'identify : ( { name = "software"; value = "4.2.6 build 1200"; } );\n' >"$work/hawkbit-old/replaces-the-old-file"
+	printf 'printf %s >/mnt/identify.cfg\n' "'identify : ( { name = \"software\"; value = \"4.2.6 build 1200\"; } );\n'" \
+		>"$work/hawkbit-setup/replaces-the-old-file"
+	printf 'mkdir /mnt/identify.cfg\n' >"$work/hawkbit-setup/file-is-a-directory"
 	# SWUpdate's own, without the generator: what it sends of a quote and
 	# of a long value
 	printf 'identify : ( { name = "hardware"; value = "QEV2\\"B3"; } );\n' >"$work/hawkbit-own/own-quote"
@@ -332,27 +335,45 @@ hawkbit_cases() {
 	local prior='{"software": "4.2.6 build 1200", "boot-loader": "2019.07", "hardware": "QEV2-B2"}'
 	local no_versions='said: version-info gave no versions (it ended with'
 	local not_read='software left out: the software version cannot be read/boot-loader left out: the boot-loader version cannot be read/hardware left out: the hardware version cannot be read/'
-	local empty='file: identify : (/);/'
+	local written='beside: identify.cfg(-rw-r--r--)'
+	local empty="file: identify : (/);/; $written"
 	local unescaped='which SWUpdate sends unescaped'
+	local entries='identify : (/ { name = "software"; value = "4.2.7 build 1534"; },/ { name = "boot-loader"; value = "2019.07"; }'
+	local control="said: hardware left out: it holds a control character, $unescaped/; file: $entries/);/; $written"
+	local not_utf_8="said: hardware left out: it is not valid UTF-8 or holds a control character, $unescaped/; file: $entries/);/; $written"
 
 	# The generator alone
 	hawkbit_case writes-the-sample sample \
-		"status 0; said: ; file: identify : (/ { name = \"software\"; value = \"4.2.7 build 1534\"; },/ { name = \"boot-loader\"; value = \"2019.07\"; },/ { name = \"hardware\"; value = \"QEV2-B3\"; }/);/; beside: identify.cfg " \
-		generator /mnt/identify.cfg
+		"status 0; said: ; file: $entries,/ { name = \"hardware\"; value = \"QEV2-B3\"; }/);/; $written" generator /mnt/identify.cfg
 	hawkbit_case replaces-the-old-file no-versions \
-		"status 0; said: ; file: identify : (/ { name = \"software\"; value = \"4.2.7 build 1534\"; },/ { name = \"boot-loader\"; value = \"--\"; },/ { name = \"hardware\"; value = \"--\"; }/);/; beside: identify.cfg " \
+		"status 0; said: ; file: identify : (/ { name = \"software\"; value = \"4.2.7 build 1534\"; },/ { name = \"boot-loader\"; value = \"--\"; },/ { name = \"hardware\"; value = \"--\"; }/);/; $written" \
 		generator /mnt/identify.cfg
-	hawkbit_case version-info-missing sample "status 3; $no_versions 127)/$not_read; $empty; beside: identify.cfg " \
-		generator /mnt/identify.cfg
-	hawkbit_case version-info-fails sample "status 3; $no_versions 2)/$not_read; $empty; beside: identify.cfg " \
-		generator /mnt/identify.cfg
-	hawkbit_case cut-before-hardware sample "status 3; $no_versions 0)/$not_read; $empty; beside: identify.cfg " \
-		generator /mnt/identify.cfg
-	hawkbit_case cut-in-hardware sample "status 3; $no_versions 0)/$not_read; $empty; beside: identify.cfg " \
-		generator /mnt/identify.cfg
+	hawkbit_case version-info-missing sample "status 3; $no_versions 127)/$not_read; $empty" generator /mnt/identify.cfg
+	hawkbit_case version-info-fails sample "status 3; $no_versions 2)/$not_read; $empty" generator /mnt/identify.cfg
+	hawkbit_case cut-before-hardware sample "status 3; $no_versions 0)/$not_read; $empty" generator /mnt/identify.cfg
+	hawkbit_case cut-in-hardware sample "status 3; $no_versions 0)/$not_read; $empty" generator /mnt/identify.cfg
 	hawkbit_case cannot-write sample "status 1; said: cannot write /mnt/none/identify.cfg/; file: ; beside: " \
 		generator /mnt/none/identify.cfg
+	hawkbit_case file-is-a-directory sample "status 1; said: cannot write /mnt/identify.cfg/; file: ; beside: identify.cfg(drwxr-xr-x)" \
+		generator /mnt/identify.cfg
+	local usage='usage: version-swupdate-identify [FILE]   (default /etc/swupdate/identify.cfg)'
+	hawkbit_case help sample "status 0; said: ; printed: $usage; file: ; beside: " generator --help
 	hawkbit_case two-files sample "status 2; said: ; file: ; beside: " generator /mnt/a /mnt/b
+	hawkbit_case an-option sample "status 2; said: ; file: ; beside: " generator --board
+	# The bytes SWUpdate sends as they are: valid UTF-8 of every length;
+	# DEL, a surrogate, an overlong form, beyond U+10FFFF
+	local name bytes table=(
+		3-byte '\342\202\254' "status 0; said: ; file: $entries,/ { name = \"hardware\"; value = \"QEV2$(printf '\342\202\254')\"; }/);/; $written"
+		4-byte '\360\237\230\200' "status 0; said: ; file: $entries,/ { name = \"hardware\"; value = \"QEV2$(printf '\360\237\230\200')\"; }/);/; $written"
+		del '\177' "status 3; $control"
+		surrogate '\355\240\200' "status 3; $not_utf_8"
+		overlong '\300\257' "status 3; $not_utf_8"
+		beyond-u10ffff '\364\220\200\200' "status 3; $not_utf_8"
+	)
+	for ((i = 0; i < ${#table[@]}; i += 3)); do
+		device "${d}hardware-${table[i]}" "$sample_version" "$cmdline" "hw_version=QEV2$(printf "${table[i + 1]}")"
+		hawkbit_case "hardware-${table[i]}" "${d}hardware-${table[i]}" "${table[i + 2]}" generator /mnt/identify.cfg
+	done
 
 	# What the server gets: the generator's section through suricatta
 	hawkbit_case attributes sample "generator 0; said:  | sent: $sample_sent" attributes
@@ -418,7 +439,7 @@ hawkbit_cases() {
 	all_run
 
 	echo "-- hawkBit through SWUpdate $(dpkg-query -W -f='${Version}' swupdate)'s suricatta: version-swupdate-identify, the attributes and updates the server gets"
-	local i dir got
+	local dir got
 	for ((i = 0; i < ${#hawkbit_table[@]}; i += 2)); do
 		dir=${hawkbit_dirs[i / 2]}
 		if [ -f "$dir/dir" ]; then

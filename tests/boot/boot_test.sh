@@ -285,6 +285,8 @@ add_case sample client-all 0 'echo $$ >/tmp/pid; exec version-client all' "$(cat
 # integrations step expects it on the host.
 add_case sample swupdate-files 0 'version-swupdate-files --board qev2 && cat /etc/hwrevision /etc/sw-versions' \
 	"$(cat "$source_dir/tests/integrations/sample/hwrevision" "$source_dir/tests/integrations/sample/sw-versions")"
+add_case sample swupdate-identify 0 'version-swupdate-identify /tmp/identify.cfg && cat /tmp/identify.cfg' \
+	"$(cat "$source_dir/tests/integrations/sample/identify.cfg")"
 add_case sample mender-inventory 0 'exec /usr/share/mender/inventory/mender-inventory-version' \
 	"$(cat "$source_dir/tests/integrations/sample/inventory")"
 add_case sample board-without-versions 0 'printf "board_type=vqev\n" >/etc/factory-settings

@@ -14,6 +14,7 @@ hawkbit_controller=qev2-100234
 # until the server has recorded what UNTIL names in this run, 20 s at
 # most, then ended by its id
 #   attributes  a configData request, whatever the answer
+#   refused     three configData requests answered 400
 #   polled      two polls
 #   installed   the feedback that every chunk is installed, or a closed one
 #   closed      a closed feedback
@@ -21,6 +22,7 @@ hawkbit_run() {
 	local case_dir=$1 options=$2 path pattern times=1 client seen
 	case $3 in
 	attributes) path=/configData pattern= ;;
+	refused) path=/configData pattern='"status": 400' times=3 ;;
 	polled) path=/$hawkbit_controller pattern= times=2 ;;
 	installed) path=/feedback pattern='All Chunks Installed|"execution": "closed"' ;;
 	closed) path=/feedback pattern='"execution": "closed"' ;;
@@ -184,7 +186,7 @@ hawkbit_verdict() {
 		return
 	fi
 	[ -s "$1/record" ] || { echo "nothing recorded"; return; }
-	python3 - "$1/record" "$1/installed" "$1/summary" <<-'VERDICT'
+	python3 - "$1/record" "$1/installed" "$1/scenario.json" <<-'VERDICT'
 		import collections, json, re, sys
 		REPORTS = {"Installing Update Chunk Artifacts.", "Installed Chunk.", "All Chunks Installed.",
 		           "Update Installed, Testing Pending."}
@@ -236,7 +238,7 @@ hawkbit_verdict() {
 		if refused:
 		    parts.append("answered: " + counted(refused, "to"))
 		installed = open(sys.argv[2]).read().split()
-		if installed or any(r["path"].endswith("/feedback") for r in requests):
+		if installed or json.load(open(sys.argv[3]))["action"]:
 		    parts.append("installed: " + (" ".join(installed) or "nothing"))
 		print(" | ".join(parts))
 	VERDICT
@@ -261,12 +263,13 @@ hawkbit_generator_verdict() {
 
 # A case: hawkbit_case NAME DEVICE EXPECTED HOW..., where HOW is
 #   generator ARGS...               the generator alone
-#   attributes [PRIOR [TOKEN [DEVICE_TOKEN [UNTIL]]]]
+#   attributes [PRIOR [TOKEN [DEVICE_TOKEN [UNTIL [VERSION]]]]]
 #                                   one run until the attributes are sent
 #                                   (or UNTIL); the server holding PRIOR
-#                                   (JSON) and asking for TOKEN, the device
-#                                   giving DEVICE_TOKEN (TOKEN where it is
-#                                   left out)
+#                                   (JSON), offering an update of VERSION
+#                                   and asking for TOKEN, the device giving
+#                                   DEVICE_TOKEN (TOKEN where it is left
+#                                   out); - for any of them: none
 #   update VERSION [STATE]          an update of VERSION, then the restart
 #                                   that reports it (-c STATE, 2 where it
 #                                   is left out: success)
@@ -286,9 +289,9 @@ hawkbit_case() {
 		;;
 	attributes)
 		[ ! -f "$work/hawkbit-own/$name" ] || cp "$work/hawkbit-own/$name" "$dir/identify.own"
-		local prior=${5:-}
-		[ -n "$prior" ] || prior='{}'
-		hawkbit_scenario "$dir" "$prior" - "${6:--}" || return 1
+		local prior=${5:--}
+		[ "$prior" != - ] || prior='{}'
+		hawkbit_scenario "$dir" "$prior" "${9:--}" "${6:--}" || return 1
 		parallel run_case "$dir" hawkbit 8080 "${7:-${6:--}}" "" "${8:-attributes}"
 		;;
 	update)
@@ -409,10 +412,11 @@ hawkbit_cases() {
 	hawkbit_case boot-loader-80-bytes ${d}boot-80 \
 		"generator 3; said: boot-loader left out: it is 80 bytes long, and SWUpdate keeps at most 79/ | sent: hardware=QEV2-B3; software=4.2.7 build 1534 | holds: boot-loader=2019.07; hardware=QEV2-B3; software=4.2.7 build 1534" \
 		attributes "$prior"
-	# SWUpdate's own: every poll refused for one quote; a long value cut
+	# SWUpdate's own: for one quote, every poll refused and no update ever
+	# taken; a long value cut
 	hawkbit_case own-quote sample \
-		"sent: '{ \"id\": \"\", \"time\": \"T\", \"status\": { \"result\": { \"finished\": \"success\" }, \"execution\": \"closed\", \"details\" : [ \"\" ] }, \"data\" : {  \"hardware\": \"QEV2\"B3\" } }' | holds: boot-loader=2019.07; hardware=QEV2-B2; software=4.2.6 build 1200 | answered: 400 to 1 of them" \
-		attributes "$prior"
+		"sent: '{ \"id\": \"\", \"time\": \"T\", \"status\": { \"result\": { \"finished\": \"success\" }, \"execution\": \"closed\", \"details\" : [ \"\" ] }, \"data\" : {  \"hardware\": \"QEV2\"B3\" } }' | holds: boot-loader=2019.07; hardware=QEV2-B2; software=4.2.6 build 1200 | answered: 400 to 3 of them | installed: nothing" \
+		attributes "$prior" - - refused 4.2.8
 	hawkbit_case own-160-bytes sample \
 		"sent: boot-loader=${boot_80:0:79} | holds: boot-loader=${boot_80:0:79}; hardware=QEV2-B2; software=4.2.6 build 1200" \
 		attributes "$prior"

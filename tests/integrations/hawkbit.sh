@@ -173,13 +173,16 @@ hawkbit_scenario() {
 }
 
 # hawkbit_verdict CASE: what the server recorded, on one line:
-#   sent: the attributes of the first configData, K=V; ...
-#   holds: the attributes the server then holds, where they differ
+#   sent: the attributes of the first configData, K=V; ... (or its body
+#         as text, where it is no JSON)
+#   holds: the attributes the server holds after the last, where they
+#          differ
 #   feedback: each report in turn (execution finished: details), runs of
 #             log lines as "log"
+#   the gate: the gate's refusals, from whichever report carried them
 #   authorization: each header the requests carried, and how often
 #   answered: the requests refused, by status
-# and the files the update wrote.
+#   installed: the files the update wrote, where there was an update
 hawkbit_verdict() {
 	if grep -q injected "$1/installed"; then
 		echo "a command was injected"

@@ -51,8 +51,11 @@ hawkbit_identify() {
 	for applet in sh grep tr wc mktemp chmod mv rm cat; do
 		ln -sf "$(command -v busybox)" "/tmp/busybox/$applet"
 	done
-	PATH=/tmp/busybox:$PATH busybox sh "$(command -v version-swupdate-identify)" "$@" \
-		>"$case_dir/generator.out" 2>"$case_dir/generator.err"
+	(
+		# what the case forges in the environment, VAR=VALUE lines
+		[ ! -f "$case_dir/environment" ] || { set -a && . "$case_dir/environment" && set +a; }
+		PATH=/tmp/busybox:$PATH exec busybox sh "$(command -v version-swupdate-identify)" "$@"
+	) >"$case_dir/generator.out" 2>"$case_dir/generator.err"
 	echo $? >"$case_dir/generator.status"
 }
 
@@ -288,6 +291,7 @@ hawkbit_case() {
 	case $4 in
 	generator)
 		[ ! -f "$work/hawkbit-setup/$name" ] || cp "$work/hawkbit-setup/$name" "$dir/setup"
+		[ ! -f "$work/hawkbit-environment/$name" ] || cp "$work/hawkbit-environment/$name" "$dir/environment"
 		parallel run_case "$dir" hawkbit generator "${@:5}"
 		;;
 	attributes)
@@ -328,6 +332,9 @@ hawkbit_cases() {
 	printf '#!/bin/sh\n%s\nexit 2\n' "$real" >"$wraps/version-info-fails"
 	printf '#!/bin/sh\nexit 127\n' >"$wraps/version-info-missing"
 	cp "$wraps/version-info-missing" "$wraps/nothing-to-send"
+	cp "$wraps/cut-before-hardware" "$wraps/cut-under-a-forged-environment"
+	mkdir -p "$work/hawkbit-environment"
+	printf 'VERSION_HW_PRESENT=1\nVERSION_HW=forged\n' >"$work/hawkbit-environment/cut-under-a-forged-environment"
 	chmod 755 "$wraps"/*
 	printf 'printf %s >/mnt/identify.cfg\n' "'identify : ( { name = \"software\"; value = \"4.2.6 build 1200\"; } );\n'" \
 		>"$work/hawkbit-setup/replaces-the-old-file"
@@ -357,6 +364,7 @@ hawkbit_cases() {
 	hawkbit_case version-info-missing sample "status 3; $no_versions 127)/$not_read; $empty" generator /mnt/identify.cfg
 	hawkbit_case version-info-fails sample "status 3; $no_versions 2)/$not_read; $empty" generator /mnt/identify.cfg
 	hawkbit_case cut-before-hardware sample "status 3; $no_versions 0)/$not_read; $empty" generator /mnt/identify.cfg
+	hawkbit_case cut-under-a-forged-environment sample "status 3; $no_versions 0)/$not_read; $empty" generator /mnt/identify.cfg
 	hawkbit_case cut-in-hardware sample "status 3; $no_versions 0)/$not_read; $empty" generator /mnt/identify.cfg
 	hawkbit_case cannot-write sample "status 1; said: cannot write /mnt/none/identify.cfg/; file: ; beside: " \
 		generator /mnt/none/identify.cfg

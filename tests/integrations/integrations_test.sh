@@ -205,8 +205,12 @@ run_system() {
 	all_run
 	[ $status -eq 0 ] || system_fails "$system: its cases cannot be set up (status $status)"
 	while read -r dir; do
-		[ "$(cat "$dir/status" 2>/dev/null)" = 0 ] ||
-			system_fails "$system: the case ${dir##*/} ended with status $(cat "$dir/status" 2>/dev/null || echo none) (124: its timeout)"
+		status=$(cat "$dir/status" 2>/dev/null) || status=none
+		case $status in
+		0) ;;
+		124) system_fails "$system: the case ${dir##*/} was ended by its timeout" ;;
+		*) system_fails "$system: the case ${dir##*/} ended with status $status" ;;
+		esac
 	done <"$work/started"
 	[ -n "$expected_cases" ] || system_fails "$system: its cases declare no count (expect_cases)"
 	[ "$judged" = "${expected_cases:-none}" ] || system_fails "$system: $judged cases judged, its tables hold ${expected_cases:-none}"

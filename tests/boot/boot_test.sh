@@ -8,7 +8,9 @@
 # linux-source-6.1 (tinyconfig and tests/boot/kernel.config) and a static
 # busybox from Debian's busybox source package, and a big-endian U-Boot
 # from Debian's u-boot source package (malta_defconfig and
-# tests/boot/u-boot.config). Makes a firmware image (an
+# tests/boot/u-boot.config), twice: the device's, and one whose banner
+# differs in every field, for the boot loader's own version. Makes a
+# firmware image (an
 # initramfs, written by the kernel's own gen_init_cpio from a list) that holds
 # only what the device holds: glibc's loader and libc, busybox, the runtime
 # component of BUILD_DIR's install and the stand-ins for the device

@@ -20,6 +20,16 @@
 # timeout.
 # Prints one line per case: the program's verdict (installed, skipped,
 # rejected and the reason it gave), and the expected one where it differs.
+# Nothing is run again to absorb a failure, and no case can vanish: a
+# system whose set-up fails, a case that ends with a status but 0, a
+# system that judges other than the count of cases its tables hold
+# (expect_cases), or one without a known-bad case that comes out not ok,
+# fails the step.
+#
+# A system is SYSTEM.sh here, sourced: SYSTEM_cases makes its cases
+# (new_case), runs them (parallel run_case ..., all_run), declares their
+# count (expect_cases) and judges each (judge); SYSTEM_inside is a case's
+# part in its namespaces.
 # Needs root and the programs (scripts/deps); without them, says so and
 # skips, unless VERSION_SYSTEM_TEST_REQUIRED is set.
 set -uo pipefail

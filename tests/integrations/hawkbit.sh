@@ -281,6 +281,7 @@ hawkbit_generator_verdict() {
 #                                   is left out: success)
 hawkbit_table=()
 hawkbit_dirs=()
+hawkbit_set_up=0 # 1 once a case could not be set up
 hawkbit_case() {
 	local name=$1 device=$2 dir
 	dir=$(new_case hawkbit "$name" "$device" host)
@@ -298,11 +299,11 @@ hawkbit_case() {
 		[ ! -f "$work/hawkbit-own/$name" ] || cp "$work/hawkbit-own/$name" "$dir/identify.own"
 		local prior=${5:--}
 		[ "$prior" != - ] || prior='{}'
-		hawkbit_scenario "$dir" "$prior" "${9:--}" "${6:--}" || return 1
+		hawkbit_scenario "$dir" "$prior" "${9:--}" "${6:--}" || { hawkbit_set_up=1; return 1; }
 		parallel run_case "$dir" hawkbit 8080 "${7:-${6:--}}" "" "${8:-attributes}"
 		;;
 	update)
-		hawkbit_scenario "$dir" '{}' "$5" - || return 1
+		hawkbit_scenario "$dir" '{}' "$5" - || { hawkbit_set_up=1; return 1; }
 		parallel run_case "$dir" hawkbit 8080 - "" installed "-c ${6:-2}" closed
 		;;
 	esac
@@ -374,6 +375,10 @@ hawkbit_cases() {
 	hawkbit_case help sample "status 0; said: ; printed: $usage; file: ; beside: " generator --help
 	hawkbit_case two-files sample "status 2; said: ; file: ; beside: " generator /mnt/a /mnt/b
 	hawkbit_case an-option sample "status 2; said: ; file: ; beside: " generator --board
+	# the known-bad case: a forging hardware version, expected written
+	hawkbit_case known-bad-forging-written ${d}hardware-forging \
+		"known-bad: status 0; said: ; file: $entries,/ { name = \"hardware\"; value = \"Q\",\"forged\":\"1\"; }/);/; $written" \
+		generator /mnt/identify.cfg
 	# The bytes SWUpdate sends as they are: valid UTF-8 of every length;
 	# DEL, a surrogate, an overlong form, beyond U+10FFFF
 	local name bytes table=(
@@ -453,6 +458,8 @@ hawkbit_cases() {
 		"generator 0; said:  | sent: $sample_sent | $before; $after | installed: marker" update 4.2.6
 	all_run
 
+	# Judged: each case, and the sample's file
+	expect_cases $((${#hawkbit_table[@]} / 2 + 1))
 	echo "-- hawkBit through SWUpdate $(dpkg-query -W -f='${Version}' swupdate)'s suricatta: version-swupdate-identify, the attributes and updates the server gets"
 	local dir got
 	for ((i = 0; i < ${#hawkbit_table[@]}; i += 2)); do
@@ -465,4 +472,5 @@ hawkbit_cases() {
 		judge "hawkbit ${hawkbit_table[i]}" "$got" "${hawkbit_table[i + 1]}"
 	done
 	judge "hawkbit writes-the-sample, the file" "$(cat "${hawkbit_dirs[0]}/identify.cfg")" "$(cat "$here/sample/identify.cfg")"
+	return $hawkbit_set_up
 }

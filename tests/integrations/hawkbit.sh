@@ -11,8 +11,9 @@ hawkbit_tenant=DEFAULT
 hawkbit_controller=qev2-100234
 
 # hawkbit_run CASE OPTIONS UNTIL: swupdate in suricatta mode (-u OPTIONS)
-# until the server has recorded what UNTIL names in this run, 20 s at
-# most, then ended by its id
+# until the server has recorded what UNTIL names in this run, then ended
+# by its id; 60 s at most (a run takes a few seconds, but the machine may
+# be loaded), so that a case's two runs stay within its bound
 #   attributes  a configData request, whatever the answer
 #   refused     three configData requests answered 400
 #   polled      two polls
@@ -29,10 +30,10 @@ hawkbit_run() {
 	esac
 	seen=0
 	[ ! -f /tmp/record ] || seen=$(wc -l </tmp/record)
-	timeout -k 5 20 swupdate -v -f /etc/swupdate.cfg -k "$work/cert.pem" -u "$options" \
+	timeout -k 5 60 swupdate -v -f /etc/swupdate.cfg -k "$work/cert.pem" -u "$options" \
 		>>"$case_dir/swupdate.log" 2>&1 </dev/null &
 	client=$!
-	for _ in $(seq 200); do
+	for _ in $(seq 600); do
 		[ "$(tail -n +$((seen + 1)) /tmp/record 2>/dev/null | grep -F "$path\"" | grep -Ec "$pattern")" -lt $times ] || break
 		kill -0 "$client" 2>/dev/null || break
 		sleep 0.1

@@ -44,18 +44,23 @@ hawkbit_run() {
 }
 
 # hawkbit_identify [FILE]: the generator as the device runs it, in
-# busybox sh with busybox's tools; its status and what it said in the
-# case's directory
+# busybox sh with busybox's tools (or, where the case asks for it with
+# its file host-tools, in dash with the host's), under the environment
+# the case forges (its file environment: VAR=VALUE lines, where there is
+# one); its status and what it said in the case's directory
 hawkbit_identify() {
-	local applet
+	local applet shell=busybox\ sh
 	mkdir -p /tmp/busybox
-	for applet in sh grep tr wc mktemp chmod mv rm cat; do
-		ln -sf "$(command -v busybox)" "/tmp/busybox/$applet"
-	done
+	if [ -f "$case_dir/host-tools" ]; then
+		shell=dash
+	else
+		for applet in sh grep tr wc mktemp chmod mv rm cat; do
+			ln -sf "$(command -v busybox)" "/tmp/busybox/$applet"
+		done
+	fi
 	(
-		# what the case forges in the environment, VAR=VALUE lines
 		[ ! -f "$case_dir/environment" ] || { set -a && . "$case_dir/environment" && set +a; }
-		PATH=/tmp/busybox:$PATH exec busybox sh "$(command -v version-swupdate-identify)" "$@"
+		PATH=/tmp/busybox:$PATH exec $shell "$(command -v version-swupdate-identify)" "$@"
 	) >"$case_dir/generator.out" 2>"$case_dir/generator.err"
 	echo $? >"$case_dir/generator.status"
 }
@@ -256,14 +261,14 @@ hawkbit_verdict() {
 hawkbit_generator() {
 	[ -f "$1/generator.status" ] || return 0
 	printf 'generator %s; said: %s | ' "$(cat "$1/generator.status")" \
-		"$(sed -n 's/^version-swupdate-identify: //p' "$1/generator.err" | tr '\n' /)"
+		"$(sed 's/^version-swupdate-identify: //' "$1/generator.err" | tr '\n' /)"
 }
 
 # hawkbit_generator_verdict CASE: the generator's status, what it said
 # (and printed, where it did), the file it wrote and the files beside it
 hawkbit_generator_verdict() {
 	printf 'status %s; said: %s;%s file: %s; beside: %s' "$(cat "$1/generator.status")" \
-		"$(sed -n 's/^version-swupdate-identify: //p' "$1/generator.err" | tr '\n' /)" \
+		"$(sed 's/^version-swupdate-identify: //' "$1/generator.err" | tr '\n' /)" \
 		"$(sed 's/^/ printed: /; s/$/;/' "$1/generator.out")" \
 		"$(grep -v '^#' "$1/identify.cfg" 2>/dev/null | tr '\t\n' ' /')" "$(paste -sd ' ' "$1/dir")"
 }
@@ -294,6 +299,7 @@ hawkbit_case() {
 	generator)
 		[ ! -f "$work/hawkbit-setup/$name" ] || cp "$work/hawkbit-setup/$name" "$dir/setup"
 		[ ! -f "$work/hawkbit-environment/$name" ] || cp "$work/hawkbit-environment/$name" "$dir/environment"
+		case $name in *-host-tools) : >"$dir/host-tools" ;; esac
 		parallel run_case "$dir" hawkbit generator "${@:5}"
 		;;
 	attributes)
@@ -325,6 +331,7 @@ hawkbit_cases() {
 	device ${d}hardware-utf-8 "$sample_version" "$cmdline" "hw_version=QEV2-$(printf '\303\251')"
 	device ${d}boot-79 "$sample_version" "console=ttyS0 U-Boot: $boot_79 a 02/07/2019 b 11:42:17)" "$factory"
 	device ${d}boot-80 "$sample_version" "console=ttyS0 U-Boot: $boot_80 a 02/07/2019 b 11:42:17)" "$factory"
+	device ${d}boot-glob "$sample_version" "console=ttyS0 U-Boot: * a 02/07/2019 b 11:42:17)" "$factory"
 
 	# version-info as a case's wrapper runs it: the output cut, or failing
 	local wraps=$work/hawkbit-wrap real='"$(dirname "$0")/version-info.real" "$@"'
@@ -336,7 +343,10 @@ hawkbit_cases() {
 	cp "$wraps/version-info-missing" "$wraps/nothing-to-send"
 	cp "$wraps/cut-before-hardware" "$wraps/cut-under-a-forged-environment"
 	mkdir -p "$work/hawkbit-environment"
-	printf 'VERSION_HW_PRESENT=1\nVERSION_HW=forged\n' >"$work/hawkbit-environment/cut-under-a-forged-environment"
+	printf 'VERSION_HW_PRESENT=1\nVERSION_HW=forged\nentries="forged"\n' >"$work/hawkbit-environment/cut-under-a-forged-environment"
+	printf 'LC_ALL=C.UTF-8\n' >"$work/hawkbit-environment/utf-8-locale-host-tools"
+	printf 'mkdir /mnt/full && mount -t tmpfs -o size=4k tmpfs /mnt/full && dd if=/dev/zero of=/mnt/full/fill bs=4k count=1 2>/dev/null\n' \
+		>"$work/hawkbit-setup/disk-full"
 	chmod 755 "$wraps"/*
 	printf 'printf %s >/mnt/identify.cfg\n' "'identify : ( { name = \"software\"; value = \"4.2.6 build 1200\"; } );\n'" \
 		>"$work/hawkbit-setup/replaces-the-old-file"
@@ -372,10 +382,21 @@ hawkbit_cases() {
 		generator /mnt/none/identify.cfg
 	hawkbit_case file-is-a-directory sample "status 1; said: cannot write /mnt/identify.cfg/; file: ; beside: identify.cfg(drwxr-xr-x)" \
 		generator /mnt/identify.cfg
+	hawkbit_case disk-full sample "status 1; said: cannot write /mnt/full/identify.cfg/; file: ; beside: full(drwxrwxrwt) full/fill(-rw-r--r--)" \
+		generator /mnt/full/identify.cfg
+	hawkbit_case file-name-with-blanks sample "status 0; said: ; file: ; beside: identify  file.cfg(-rw-r--r--)" \
+		generator "/mnt/identify  file.cfg"
 	local usage='usage: version-swupdate-identify [FILE]   (default /etc/swupdate/identify.cfg)'
 	hawkbit_case help sample "status 0; said: ; printed: $usage; file: ; beside: " generator --help
-	hawkbit_case two-files sample "status 2; said: ; file: ; beside: " generator /mnt/a /mnt/b
-	hawkbit_case an-option sample "status 2; said: ; file: ; beside: " generator --board
+	hawkbit_case two-files sample "status 2; said: $usage/; file: ; beside: " generator /mnt/a /mnt/b
+	hawkbit_case an-option sample "status 2; said: $usage/; file: ; beside: " generator --board
+	hawkbit_case boot-loader-glob ${d}boot-glob \
+		"status 0; said: ; file: identify : (/ { name = \"software\"; value = \"4.2.7 build 1534\"; },/ { name = \"boot-loader\"; value = \"*\"; },/ { name = \"hardware\"; value = \"QEV2-B3\"; }/);/; $written" \
+		generator /mnt/identify.cfg
+	# the host's tools (GNU grep) read bytes as the locale says
+	hawkbit_case utf-8-locale-host-tools ${d}hardware-utf-8 \
+		"status 0; said: ; file: $entries,/ { name = \"hardware\"; value = \"QEV2-$(printf '\303\251')\"; }/);/; $written" \
+		generator /mnt/identify.cfg
 	# the known-bad case: a forging hardware version, expected written
 	hawkbit_case known-bad-forging-written ${d}hardware-forging \
 		"known-bad: status 0; said: ; file: $entries,/ { name = \"hardware\"; value = \"Q\",\"forged\":\"1\"; }/);/; $written" \
@@ -386,6 +407,9 @@ hawkbit_cases() {
 		3-byte '\342\202\254' "status 0; said: ; file: $entries,/ { name = \"hardware\"; value = \"QEV2$(printf '\342\202\254')\"; }/);/; $written"
 		4-byte '\360\237\230\200' "status 0; said: ; file: $entries,/ { name = \"hardware\"; value = \"QEV2$(printf '\360\237\230\200')\"; }/);/; $written"
 		del '\177' "status 3; $control"
+		control-and-blank ' \033x' "status 3; $control"
+		invalid-and-blank ' \377' "status 3; $not_utf_8"
+		two-blanks '  B3' "status 0; said: ; file: $entries,/ { name = \"hardware\"; value = \"QEV2  B3\"; }/);/; $written"
 		surrogate '\355\240\200' "status 3; $not_utf_8"
 		overlong '\300\257' "status 3; $not_utf_8"
 		beyond-u10ffff '\364\220\200\200' "status 3; $not_utf_8"
@@ -400,7 +424,7 @@ hawkbit_cases() {
 	hawkbit_case board-without-versions no-versions \
 		"generator 0; said:  | sent: boot-loader=--; hardware=--; software=4.2.7 build 1534" attributes
 	hawkbit_case software-unreadable version-unreadable \
-		"generator 3; said: software left out: the software version cannot be read/ | sent: boot-loader=2019.07; hardware=QEV2-B3 | holds: boot-loader=2019.07; hardware=QEV2-B3; software=4.2.6 build 1200" \
+		"generator 3; said: version-info: cannot read the software version: /etc/version: Is a directory/software left out: the software version cannot be read/ | sent: boot-loader=2019.07; hardware=QEV2-B3 | holds: boot-loader=2019.07; hardware=QEV2-B3; software=4.2.6 build 1200" \
 		attributes "$prior"
 	hawkbit_case nothing-to-send sample \
 		"generator 3; $no_versions 127)/$not_read | sent: nothing" attributes '{}' - - polled

@@ -344,7 +344,7 @@ hawkbit_cases() {
 	cp "$wraps/cut-before-hardware" "$wraps/cut-under-a-forged-environment"
 	mkdir -p "$work/hawkbit-environment"
 	printf 'VERSION_HW_PRESENT=1\nVERSION_HW=forged\nentries="forged"\n' >"$work/hawkbit-environment/cut-under-a-forged-environment"
-	printf 'LC_ALL=C.UTF-8\n' >"$work/hawkbit-environment/utf-8-locale-host-tools"
+	printf 'LANG=C.UTF-8\n' >"$work/hawkbit-environment/utf-8-locale-host-tools"
 	printf 'mkdir /mnt/full && mount -t tmpfs -o size=4k tmpfs /mnt/full && dd if=/dev/zero of=/mnt/full/fill bs=4k count=1 2>/dev/null\n' \
 		>"$work/hawkbit-setup/disk-full"
 	chmod 755 "$wraps"/*

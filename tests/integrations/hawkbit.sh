@@ -382,8 +382,8 @@ hawkbit_cases() {
 		generator /mnt/none/identify.cfg
 	hawkbit_case file-is-a-directory sample "status 1; said: cannot write /mnt/identify.cfg/; file: ; beside: identify.cfg(drwxr-xr-x)" \
 		generator /mnt/identify.cfg
-	hawkbit_case disk-full sample "status 1; said: cannot write /mnt/full/identify.cfg/; file: ; beside: full(drwxrwxrwt) full/fill(-rw-r--r--)" \
-		generator /mnt/full/identify.cfg
+	hawkbit_case disk-full sample "status 1; said: cannot write /mnt/full/identify  file.cfg/; file: ; beside: full(drwxrwxrwt) full/fill(-rw-r--r--)" \
+		generator "/mnt/full/identify  file.cfg"
 	hawkbit_case file-name-with-blanks sample "status 0; said: ; file: ; beside: identify  file.cfg(-rw-r--r--)" \
 		generator "/mnt/identify  file.cfg"
 	local usage='usage: version-swupdate-identify [FILE]   (default /etc/swupdate/identify.cfg)'

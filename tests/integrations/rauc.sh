@@ -183,4 +183,50 @@ rauc_cases() {
 	local shells
 	shells=$(for dir in "${dirs[@]}"; do device_shell_verdict "$dir"; done | sort | uniq -c | sed 's/^ *[0-9]* //')
 	judge "every RAUC case in busybox sh" "$shells" BusyBox
+	rauc_alone_cases
+}
+
+# The pieces alone, run as RAUC runs them, in the device's busybox sh and
+# in dash: the handler's reasons, which RAUC drops (it keeps only the
+# RAUC_ lines of what a handler prints), and the hook's reasons where
+# dash's echo would cut or forge them. Each verdict: what the piece printed
+# (stdout and stderr), lines joined by /, and its status.
+rauc_alone_cases() {
+	device hardware-unreadable "$sample_version" "$sample_cmdline" "board_type=qev2"
+	local unreadable="version-info: cannot read the hardware version: the factory settings cannot be read, or hold a record of another format (the system log says which)"
+	local cannot="rejected: cannot tell whether the bundle's version"
+	local not_version="is neither a number nor a word such as 7b, 7-rc1 or rc1 (expected installed, 4.2.7, 4.2.7 build 1534 or a full version text)"
+	local table=(
+		# name shell device piece RAUC_MF_VERSION expected
+		system-info busybox sample system-info - "RAUC_SYSTEM_VARIANT=QEV2-B3/status 0"
+		system-info-in-dash dash sample system-info - "RAUC_SYSTEM_VARIANT=QEV2-B3/status 0"
+		system-info-no-versions busybox no-versions system-info - "rauc-system-info: no variant: this board has no hardware version/status 0"
+		system-info-unreadable busybox hardware-unreadable system-info - "rauc-system-info: no variant: the hardware version cannot be read ($unreadable)/status 0"
+		system-info-hostile busybox hardware-hostile system-info - "rauc-system-info: no variant: the hardware version holds a byte other than printable ASCII or a blank/status 0"
+		system-info-blank-end busybox hardware-blank-end system-info - "rauc-system-info: no variant: the hardware version holds a byte other than printable ASCII or a blank/status 0"
+		system-info-tool-missing busybox sample:missing system-info - "rauc-system-info: no variant: version-info gave no versions or stopped short/status 0"
+		system-info-tool-torn busybox sample:torn system-info - "rauc-system-info: no variant: version-info gave no versions or stopped short/status 0"
+		hook-backslash-in-dash dash sample install-check '4.2.8\cx' "$cannot '4.2.8\cx' is newer than the installed 4.2.7 build 1534 (version-info: not a software version: '4.2.8\\\\cx': the minor '8\\\\cx' $not_version)/status 10"
+		hook-escaped-newline-in-dash dash sample install-check '4.2.8\nrejected: forged' "$cannot '4.2.8\nrejected: forged' is newer than the installed 4.2.7 build 1534 (version-info: not a software version: '4.2.8\\\\nrejected: forged': the minor '8\\\\nrejected: forged' $not_version)/status 10"
+	)
+	local i dir dirs=()
+	for ((i = 0; i < ${#table[@]}; i += 6)); do
+		dir=$(faulty_case rauc-alone "${table[i]}" "${table[i + 2]}" host)
+		dirs+=("$dir")
+		(
+			# shellcheck source=/dev/null
+			[ ! -f "$dir/environment" ] || . "$dir/environment"
+			export PATH="$dir/bin:$PATH" RAUC_MF_COMPATIBLE=qev2 RAUC_SYSTEM_COMPATIBLE=qev2 RAUC_MF_VERSION="${table[i + 4]}"
+			local piece=$stage/share/libversion/rauc/install-check
+			[ "${table[i + 3]}" = install-check ] || piece=$stage/libexec/libversion/rauc-system-info
+			local shell=(dash)
+			[ "${table[i + 1]}" = dash ] || shell=(busybox sh)
+			timeout 30 "${shell[@]}" "$piece" install-check >"$dir/said" 2>&1
+			echo "status $?" >>"$dir/said"
+		)
+	done
+	echo "-- RAUC: the hook and the handler alone, in busybox sh and dash"
+	for ((i = 0; i < ${#table[@]}; i += 6)); do
+		judge "rauc ${table[i + 3]} ${table[i]}" "$(tr '\n' / <"${dirs[i / 6]}/said" | sed 's|/$||')" "${table[i + 5]}"
+	done
 }

@@ -278,6 +278,34 @@ swupdate_cases() {
 		echo "   $3 -> $4: SWUpdate $(swupdate_verdict "$work/cases/swupdate-$1-host"), version_gate $(swupdate_verdict "$work/cases/swupdate-$2-host")"
 	done
 	gate_on_lua_cases
+	generator_in_dash_cases
+}
+
+# The generator in dash, which the pieces serve too, on its own files:
+# dash's echo would cut a message at a backslash-c. Two runs at once must
+# not write one temporary file: where FILE.new is taken (a directory), a
+# run writes FILE all the same.
+generator_in_dash_cases() {
+	device minor-backslash "$(version_line '4.2.7\cx' 1)" "$sample_cmdline" "$sample_factory"
+	local table=(
+		sample "status 0; hwrevision: qev2 QEV2-B3/; sw-versions: software 4.2.7.1534/boot-loader 2019.07/; said: "
+		new-taken "status 0; hwrevision: qev2 QEV2-B3/; sw-versions: software 4.2.7.1534/boot-loader 2019.07/; said: "
+		minor-backslash "status 3; hwrevision: qev2 QEV2-B3/; sw-versions: boot-loader 2019.07/; said: software left out: SWUpdate would not order '4.2.7\\cx build 1' as the device does (a text minor or a number above 65535): gate it with version-gate.lua/"
+	)
+	local i dir dirs=()
+	for ((i = 0; i < ${#table[@]}; i += 2)); do
+		dir=$(new_case generator-in-dash "${table[i]}" "${table[i]/new-taken/sample}" host)
+		dirs+=("$dir")
+		[ "${table[i]}" != new-taken ] || mkdir "$dir/hwrevision.new" "$dir/sw-versions.new"
+		: >"$dir/installed"
+		PATH="$dir/bin:$PATH" timeout 30 dash "$stage/sbin/version-swupdate-files" --board qev2 \
+			--hwrevision "$dir/hwrevision" --sw-versions "$dir/sw-versions" >"$dir/generator.out" 2>"$dir/generator.err"
+		echo $? >"$dir/generator.status"
+	done
+	echo "-- SWUpdate: the generator in dash"
+	for ((i = 0; i < ${#table[@]}; i += 2)); do
+		judge "generator in dash on ${table[i]}" "$(generator_verdict "${dirs[i / 2]}")" "${table[i + 1]}"
+	done
 }
 
 # The gate on the Lua interpreters SWUpdate may be built with besides

@@ -143,6 +143,7 @@ swupdate_cases() {
 	swupdate_case higher-newer-build sample "$b3" "version = \"4.2.7.1535\"; $higher" installed
 	swupdate_case higher-equal sample "$b3" "version = \"4.2.7.1534\"; $higher" skipped
 	swupdate_case higher-older sample "$b3" "version = \"4.2.6.9999\"; $higher" skipped
+	swupdate_case higher-older-build sample "$b3" "version = \"4.2.7.1533\"; $higher" skipped
 	# ... and where the generator writes no software entry, any version
 	swupdate_case higher-version-unreadable version-unreadable "$b3" "version = \"0.0.1.1\"; $higher" installed
 	swupdate_case higher-text-minor-older b2 "$b3" "version = \"1.0.0.0\"; $higher" installed
@@ -272,6 +273,7 @@ swupdate_cases() {
 		"higher-newer gate-newer '4.2.7 build 1534' 4.2.8" \
 		"higher-equal gate-four-numbers-equal '4.2.7 build 1534' 4.2.7.1534" \
 		"higher-older gate-four-numbers-older '4.2.7 build 1534' 4.2.6.9999" \
+		"higher-older-build gate-four-numbers-older-build '4.2.7 build 1534' 4.2.7.1533" \
 		"higher-version-unreadable gate-version-unreadable unreadable '0.0.1.1 (4.2.8)'" \
 		"higher-text-minor-older gate-four-numbers-text-minor-older '4.2.7b2 build 1' 1.0.0.0"; do
 		eval "set -- $row"
@@ -279,6 +281,49 @@ swupdate_cases() {
 	done
 	gate_on_lua_cases
 	generator_in_dash_cases
+	progress_cases
+}
+
+# What a client of SWUpdate's progress interface (swupdate-progress, as a
+# device's agent that tells a server) hears of a run whose every image the
+# gate skipped, and of one that installed: the result it is given, and
+# swupdate -i's status. In a mount and network namespace of its own (the
+# progress socket is in /tmp, SWUpdate's other sockets abstract); the
+# hardware revision given on the command line.
+progress_inside() {
+	cat <<-'INSIDE'
+		mount -t tmpfs tmpfs /tmp && mount -t tmpfs tmpfs /mnt && mkdir /mnt/out && ip link set lo up || exit 1
+		case_dir=$1
+		export PATH=$case_dir/bin:$PATH
+		printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>%s/result\n' "$case_dir" >/tmp/result.sh
+		chmod 755 /tmp/result.sh
+		swupdate-progress -w -e /tmp/result.sh >/dev/null 2>&1 &
+		progress=$!
+		timeout 30 swupdate -H qev2:QEV2-B3 -v -k "$3" -i "$2" >"$case_dir/swupdate.log" 2>&1 </dev/null
+		echo $? >"$case_dir/swupdate.status"
+		for _ in $(seq 100); do [ ! -s "$case_dir/result" ] || break; sleep 0.05; done
+		kill "$progress"
+	INSIDE
+}
+
+progress_cases() {
+	local table=(
+		gate-all-skipped "status 1; progress result: FAILURE"
+		gate-alone-newer "status 0; progress result: SUCCESS"
+	)
+	progress_inside >"$work/progress-inside.sh"
+	local i dir dirs=()
+	for ((i = 0; i < ${#table[@]}; i += 2)); do
+		dir=$(new_case progress "${table[i]}" sample host)
+		dirs+=("$dir")
+		timeout 60 unshare --mount --net --propagation private bash "$work/progress-inside.sh" \
+			"$dir" "$work/swu/${table[i]}.swu" "$work/cert.pem" >"$dir/log" 2>&1
+	done
+	echo "-- SWUpdate: what a progress client is told"
+	for ((i = 0; i < ${#table[@]}; i += 2)); do
+		judge "progress of ${table[i]}" "status $(cat "${dirs[i / 2]}/swupdate.status"); progress result: $(cat "${dirs[i / 2]}/result" 2>/dev/null)" \
+			"${table[i + 1]}"
+	done
 }
 
 # The generator in dash, which the pieces serve too, on its own files:

@@ -286,8 +286,8 @@ swupdate_cases() {
 
 # What a client of SWUpdate's progress interface (swupdate-progress, as a
 # device's agent that tells a server) hears of a run whose every image the
-# gate skipped, and of one that installed: the result it is given, and
-# swupdate -i's status. In a mount and network namespace of its own (the
+# gate skipped, and of one that installed: the result it is given, beside
+# what was written (swupdate -i's status is not trusted, as above). In a mount and network namespace of its own (the
 # progress socket is in /tmp, SWUpdate's other sockets abstract); the
 # hardware revision given on the command line.
 progress_inside() {
@@ -300,7 +300,7 @@ progress_inside() {
 		swupdate-progress -w -e /tmp/result.sh >/dev/null 2>&1 &
 		progress=$!
 		timeout 30 swupdate -H qev2:QEV2-B3 -v -k "$3" -i "$2" >"$case_dir/swupdate.log" 2>&1 </dev/null
-		echo $? >"$case_dir/swupdate.status"
+		ls /mnt/out >"$case_dir/installed"
 		for _ in $(seq 100); do [ ! -s "$case_dir/result" ] || break; sleep 0.05; done
 		kill "$progress"
 	INSIDE
@@ -308,8 +308,8 @@ progress_inside() {
 
 progress_cases() {
 	local table=(
-		gate-all-skipped "status 1; progress result: FAILURE"
-		gate-alone-newer "status 0; progress result: SUCCESS"
+		gate-all-skipped "written: ; progress result: FAILURE"
+		gate-alone-newer "written: software; progress result: SUCCESS"
 	)
 	progress_inside >"$work/progress-inside.sh"
 	local i dir dirs=()
@@ -321,7 +321,7 @@ progress_cases() {
 	done
 	echo "-- SWUpdate: what a progress client is told"
 	for ((i = 0; i < ${#table[@]}; i += 2)); do
-		judge "progress of ${table[i]}" "status $(cat "${dirs[i / 2]}/swupdate.status"); progress result: $(cat "${dirs[i / 2]}/result" 2>/dev/null)" \
+		judge "progress of ${table[i]}" "written: $(cat "${dirs[i / 2]}/installed"); progress result: $(cat "${dirs[i / 2]}/result" 2>/dev/null)" \
 			"${table[i + 1]}"
 	done
 }

@@ -202,6 +202,8 @@ swupdate_cases() {
 		b2 b2 "status 3; hwrevision: qev2 QEV2-B3/; sw-versions: boot-loader 2019.07/; said: software left out: SWUpdate would not order '4.2.7b2 build 1' as the device does (a text minor or a number above 65535): gate it with version-gate.lua/"
 		build-70000 build-70000 "status 3; hwrevision: qev2 QEV2-B3/; sw-versions: boot-loader 2019.07/; said: software left out: SWUpdate would not order '4.2.7 build 70000' as the device does (a text minor or a number above 65535): gate it with version-gate.lua/"
 		first-70000 first-70000 "status 3; hwrevision: qev2 QEV2-B3/; sw-versions: boot-loader 2019.07/; said: software left out: SWUpdate would not order '70000.2.7 build 1' as the device does (a text minor or a number above 65535): gate it with version-gate.lua/"
+		build-65536 build-65536 "status 3; hwrevision: qev2 QEV2-B3/; sw-versions: boot-loader 2019.07/; said: software left out: SWUpdate would not order '4.2.7 build 65536' as the device does (a text minor or a number above 65535): gate it with version-gate.lua/"
+		boot-four-fields boot-four-fields "status 0; hwrevision: qev2 QEV2-B3/; sw-versions: software 4.2.7.1534/boot-loader 2019.7.65535.0/; said: "
 		top-fields top-fields "status 0; hwrevision: qev2 QEV2-B3/; sw-versions: software 65535.65535.65535.65535/boot-loader 2019.07/; said: "
 		no-versions no-versions "status 3; hwrevision: none; sw-versions: software 4.2.7.1534/; said: boot-loader left out: this board has no boot-loader version/hwrevision left out: this board has no hardware version/"
 		version-unreadable version-unreadable "status 3; hwrevision: qev2 QEV2-B3/; sw-versions: boot-loader 2019.07/; said: software left out: the software version cannot be read/"
@@ -223,6 +225,8 @@ swupdate_cases() {
 	device hardware-blank "$sample_version" "$sample_cmdline" "hw_version=QEV2 B3"
 	device hardware-control-byte "$sample_version" "$sample_cmdline" "hw_version=QEV2$(printf '\033')[2J"
 	device minor-hostile "$(version_line "4.2.7'\$(touch\${IFS}/mnt/i)'" 1)" "$sample_cmdline" "$sample_factory"
+	device build-65536 "$(version_line 4.2.7 65536)" "$sample_cmdline" "$sample_factory"
+	device boot-four-fields "$sample_version" "console=ttyS0 U-Boot: 2019.7.65535.0 a 02/07/2019 b 11:42:17)" "$sample_factory"
 	device boot-leading-zeros "$sample_version" "console=ttyS0 U-Boot: 2019.000007 a 02/07/2019 b 11:42:17)" "$sample_factory"
 
 	local i name target dirs=() generator_dirs=()
@@ -379,6 +383,9 @@ gate_on_lua() {
 }
 
 gate_on_lua_cases() {
+	# 255 bytes, the longest version the gate passes to the shell
+	local long
+	long="4.2.7 build $(printf '%0243d' 1535)"
 	local table=(
 		# name device version name filename expected
 		newer sample 4.2.8 software rootfs.img "info: version gate: 4.2.8 is newer than the installed software: installing 'software' / installs"
@@ -386,6 +393,8 @@ gate_on_lua_cases() {
 		version-unreadable version-unreadable 4.2.8 software rootfs.img "error: version gate: cannot tell whether 4.2.8 is newer than the installed software (version-info: cannot read the software version: /etc/version: Is a directory, status 2): the update is refused / refuses"
 		unnamed sample 4.2.8 "" rootfs.img "info: version gate: 4.2.8 is newer than the installed software: installing 'rootfs.img' / installs"
 		name-control-byte sample 4.2.8 $'soft\033[2Jware\n' rootfs.img "info: version gate: 4.2.8 is newer than the installed software: installing 'soft?[2Jware?' / installs"
+		255-bytes sample "$long" software rootfs.img "info: version gate: $long is newer than the installed software: installing 'software' / installs"
+		256-bytes sample "${long/build /build 0}" software rootfs.img "error: version gate: the version of 'software', '${long/build /build 0}', is not a version text: the update is refused / refuses"
 	)
 	gate_on_lua_driver >"$work/gate-driver.lua"
 	local lua i dirs=()

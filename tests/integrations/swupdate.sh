@@ -285,6 +285,7 @@ swupdate_cases() {
 	done
 	gate_on_lua_cases
 	generator_in_dash_cases
+	generator_usage_cases
 	progress_cases
 }
 
@@ -354,6 +355,51 @@ generator_in_dash_cases() {
 	echo "-- SWUpdate: the generator in dash"
 	for ((i = 0; i < ${#table[@]}; i += 2)); do
 		judge "generator in dash on ${table[i]}" "$(generator_verdict "${dirs[i / 2]}")" "${table[i + 1]}"
+	done
+}
+
+# The generator's command line and the files it cannot write, in busybox
+# sh on the sample device (where it is to remove a file, one whose hardware
+# version it leaves out): its status, what it printed (its own lines; DIR
+# for the case's directory) and the files it wrote.
+generator_usage_cases() {
+	local usage="usage: version-swupdate-files [--board NAME] [--hwrevision FILE] [--sw-versions FILE]"
+	local table=(
+		# name arguments (eval'd) expected
+		help "--help" "status 0; out: $usage; err: ; files: "
+		help-short "-h" "status 0; out: $usage; err: ; files: "
+		unknown-option "--bogus" "status 2; out: ; err: $usage/; files: "
+		argument-missing "--board" "status 2; out: ; err: $usage/; files: "
+		board-not-a-word "--board 'q ev2'" "status 2; out: ; err: version-swupdate-files: the board name must be one word of letters, digits and ._+-/; files: "
+		sw-versions-unwritable "--sw-versions DIR/missing/sw-versions --hwrevision DIR/hwrevision" \
+			"status 1; out: ; err: version-swupdate-files: cannot write DIR/missing/sw-versions/; files: "
+		hwrevision-unwritable "--sw-versions DIR/sw-versions --hwrevision DIR/missing/hwrevision" \
+			"status 1; out: ; err: version-swupdate-files: cannot write DIR/missing/hwrevision/; files: sw-versions"
+		hwrevision-unremovable "--sw-versions DIR/sw-versions --hwrevision DIR/hwrevision-directory" \
+			"status 1; out: ; err: version-swupdate-files: hwrevision left out: the hardware version is not one word SWUpdate can read/version-swupdate-files: cannot remove DIR/hwrevision-directory/; files: hwrevision-directory sw-versions"
+		both-written "--board qev2 --sw-versions DIR/sw-versions --hwrevision DIR/hwrevision" \
+			"status 0; out: ; err: ; files: hwrevision sw-versions"
+	)
+	local i dir dirs=()
+	for ((i = 0; i < ${#table[@]}; i += 3)); do
+		if [ "${table[i]}" = hwrevision-unremovable ]; then
+			dir=$(new_case generator-usage "${table[i]}" hardware-blank host)
+			mkdir -p "$dir/files/hwrevision-directory"
+		else
+			dir=$(new_case generator-usage "${table[i]}" sample host)
+			mkdir "$dir/files"
+		fi
+		dirs+=("$dir")
+		eval "set -- ${table[i + 1]//DIR/\$dir/files}"
+		PATH="$dir/bin:$PATH" timeout 30 busybox sh "$stage/sbin/version-swupdate-files" "$@" >"$dir/out" 2>"$dir/err"
+		echo $? >"$dir/generator.status"
+	done
+	echo "-- SWUpdate: the generator's command line and files it cannot write"
+	for ((i = 0; i < ${#table[@]}; i += 3)); do
+		dir=${dirs[i / 3]}
+		judge "generator ${table[i]}" "$(printf 'status %s; out: %s; err: %s; files: %s' "$(cat "$dir/generator.status")" \
+			"$(cat "$dir/out")" "$(grep -e '^usage: ' -e '^version-swupdate-files: ' "$dir/err" | sed "s|$dir/files|DIR|g" | tr '\n' /)" "$(ls "$dir/files" | paste -sd ' ')")" \
+			"${table[i + 2]}"
 	done
 }
 

@@ -292,38 +292,19 @@ swupdate_cases() {
 # What a client of SWUpdate's progress interface (swupdate-progress, as a
 # device's agent that tells a server) hears of a run whose every image the
 # gate skipped, and of one that installed: the result it is given, beside
-# what was written (swupdate -i's status is not trusted, as above). In a mount and network namespace of its own (the
-# progress socket is in /tmp, SWUpdate's other sockets abstract); the
-# hardware revision given on the command line.
-progress_inside() {
-	cat <<-'INSIDE'
-		mount -t tmpfs tmpfs /tmp && mount -t tmpfs tmpfs /mnt && mkdir /mnt/out && ip link set lo up || exit 1
-		case_dir=$1
-		export PATH=$case_dir/bin:$PATH
-		printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>%s/result\n' "$case_dir" >/tmp/result.sh
-		chmod 755 /tmp/result.sh
-		swupdate-progress -w -e /tmp/result.sh >/dev/null 2>&1 &
-		progress=$!
-		timeout 30 swupdate -H qev2:QEV2-B3 -v -k "$3" -i "$2" >"$case_dir/swupdate.log" 2>&1 </dev/null
-		ls /mnt/out >"$case_dir/installed"
-		for _ in $(seq 100); do [ ! -s "$case_dir/result" ] || break; sleep 0.05; done
-		kill "$progress"
-	INSIDE
-}
-
+# what was written (swupdate -i's status is not trusted, as above); each a
+# case of its own (swupdate_progress.sh).
 progress_cases() {
 	local table=(
 		gate-all-skipped "written: ; progress result: FAILURE"
 		gate-alone-newer "written: software; progress result: SUCCESS"
 	)
-	progress_inside >"$work/progress-inside.sh"
-	local i dir dirs=()
+	local i dirs=()
 	for ((i = 0; i < ${#table[@]}; i += 2)); do
-		dir=$(new_case progress "${table[i]}" sample host)
-		dirs+=("$dir")
-		timeout 60 unshare --mount --net --propagation private bash "$work/progress-inside.sh" \
-			"$dir" "$work/swu/${table[i]}.swu" "$work/cert.pem" >"$dir/log" 2>&1
+		dirs+=("$(new_case progress "${table[i]}" sample host)")
+		parallel run_case "${dirs[-1]}" swupdate_progress "$work/swu/${table[i]}.swu"
 	done
+	all_run
 	echo "-- SWUpdate: what a progress client is told"
 	for ((i = 0; i < ${#table[@]}; i += 2)); do
 		judge "progress of ${table[i]}" "written: $(cat "${dirs[i / 2]}/installed"); progress result: $(cat "${dirs[i / 2]}/result" 2>/dev/null)" \

@@ -125,6 +125,7 @@ rauc_cases() {
 	device b03 "$sample_version" "$sample_cmdline" "hw_version=QEV2-B03"
 	device hardware-hostile "$sample_version" "$sample_cmdline" "hw_version=QEV2-B3=x$(printf '\033')[2J"
 	device hardware-blank-end "$sample_version" "$sample_cmdline" "hw_version=QEV2-B3 "
+	device hardware-unreadable "$sample_version" "$sample_cmdline" "board_type=qev2"
 	[ -d "$work/devices/minor-hostile" ] ||
 		device minor-hostile "$(version_line "4.2.7'\$(touch\${IFS}/mnt/i)'" 1)" "$sample_cmdline" "$sample_factory"
 	local b3="variant 'QEV2-B3'" none="variant ''" cannot="cannot tell whether the bundle's version"
@@ -152,6 +153,8 @@ rauc_cases() {
 		four-numbers-out-of-range sample qev2 4.2.7.2147483648 QEV2-B3 "rejected: rejected: $cannot '4.2.7.2147483648' is newer than the installed 4.2.7 build 1534 (version-info: not a software version: '4.2.7 build 2147483648': the build '2147483648' is larger than 2147483647 $expected_form); $b3"
 		other-compatible sample qev3 4.2.8 QEV2-B3 "rejected: rejected: the bundle is for 'qev3', this system is 'qev2'; $b3"
 		unlisted-hardware sample qev2 4.2.8 "QEV2-B1 QEV2-B2" "rejected: rejected: the bundle is for the hardware QEV2-B1 QEV2-B2, this device is QEV2-B3; $b3"
+		hardware-unreadable hardware-unreadable qev2 4.2.8 QEV2-B3 "rejected: rejected: the hardware version of this device cannot be read (version-info: cannot read the hardware version: the factory settings cannot be read, or hold a record of another format (the system log says which)); $none"
+		no-version sample qev2 "" QEV2-B3 "rejected: rejected: the bundle names no version; $b3"
 		board-without-versions no-versions qev2 4.2.8 QEV2-B3 "rejected: rejected: this board has no hardware version; the bundle is for QEV2-B3; $none"
 		hardware-hostile hardware-hostile qev2 4.2.8 QEV2-B3 "rejected: rejected: the bundle is for the hardware QEV2-B3, this device is QEV2-B3=x?[2J; $none"
 		no-version-text sample qev2 4.2.x QEV2-B3 "rejected: rejected: $cannot '4.2.x' is newer than the installed 4.2.7 build 1534 (version-info: not a software version: '4.2.x': the minor 'x' is neither a number nor a word such as 7b, 7-rc1 or rc1 $expected_form); $b3"
@@ -192,7 +195,6 @@ rauc_cases() {
 # dash's echo would cut or forge them. Each verdict: what the piece printed
 # (stdout and stderr), lines joined by /, and its status.
 rauc_alone_cases() {
-	device hardware-unreadable "$sample_version" "$sample_cmdline" "board_type=qev2"
 	local unreadable="version-info: cannot read the hardware version: the factory settings cannot be read, or hold a record of another format (the system log says which)"
 	local cannot="rejected: cannot tell whether the bundle's version"
 	local not_version="is neither a number nor a word such as 7b, 7-rc1 or rc1 (expected installed, 4.2.7, 4.2.7 build 1534 or a full version text)"

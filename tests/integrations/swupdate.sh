@@ -213,10 +213,10 @@ swupdate_cases() {
 		hardware-control-byte hardware-control-byte "status 3; hwrevision: none; sw-versions: software 4.2.7.1534/boot-loader 2019.07/; said: hwrevision left out: the hardware version is not one word SWUpdate can read/"
 		minor-hostile minor-hostile "status 3; hwrevision: qev2 QEV2-B3/; sw-versions: boot-loader 2019.07/; said: software left out: SWUpdate would not order '4.2.7'\$(touch\${IFS}/mnt/i)' build 1' as the device does (a text minor or a number above 65535): gate it with version-gate.lua/"
 		boot-leading-zeros boot-leading-zeros "status 0; hwrevision: qev2 QEV2-B3/; sw-versions: software 4.2.7.1534/boot-loader 2019.000007/; said: "
-		tool-missing sample:missing "status 1; hwrevision: none; sw-versions: none; said: version-info gave no versions or stopped short/"
-		tool-short sample:short "status 1; hwrevision: none; sw-versions: none; said: version-info gave no versions or stopped short/"
-		tool-torn sample:torn "status 1; hwrevision: none; sw-versions: none; said: version-info gave no versions or stopped short/"
-		tool-killed sample:killed "status 1; hwrevision: none; sw-versions: none; said: version-info gave no versions or stopped short/"
+		tool-missing sample:missing "status 1; hwrevision: none; sw-versions: none; said: version-info gave no versions or stopped short: /etc/sw-versions and /etc/hwrevision removed/"
+		tool-short sample:short "status 1; hwrevision: none; sw-versions: none; said: version-info gave no versions or stopped short: /etc/sw-versions and /etc/hwrevision removed/"
+		tool-torn sample:torn "status 1; hwrevision: none; sw-versions: none; said: version-info gave no versions or stopped short: /etc/sw-versions and /etc/hwrevision removed/"
+		tool-killed sample:killed "status 1; hwrevision: none; sw-versions: none; said: version-info gave no versions or stopped short: /etc/sw-versions and /etc/hwrevision removed/"
 	)
 	device first-70000 "$(version_line 70000.2.7 1)" "$sample_cmdline" "$sample_factory"
 	device top-fields "$(version_line 65535.65535.65535 65535)" "$sample_cmdline" "$sample_factory"
@@ -360,20 +360,31 @@ generator_usage_cases() {
 			"status 1; out: ; err: version-swupdate-files: hwrevision left out: the hardware version is not one word SWUpdate can read/version-swupdate-files: cannot remove DIR/hwrevision-directory/; files: hwrevision-directory sw-versions"
 		both-written "--board qev2 --sw-versions DIR/sw-versions --hwrevision DIR/hwrevision" \
 			"status 0; out: ; err: ; files: hwrevision sw-versions"
+		tool-missing-files-of-before "--board qev2 --sw-versions DIR/sw-versions --hwrevision DIR/hwrevision" \
+			"status 1; out: ; err: version-swupdate-files: version-info gave no versions or stopped short: DIR/sw-versions and DIR/hwrevision removed/; files: "
 	)
 	local i dir dirs=()
 	for ((i = 0; i < ${#table[@]}; i += 3)); do
 		if [ "${table[i]}" = hwrevision-unremovable ]; then
 			dir=$(new_case generator-usage "${table[i]}" hardware-blank host)
 			mkdir -p "$dir/files/hwrevision-directory"
+		elif [ "${table[i]}" = tool-missing-files-of-before ]; then
+			dir=$(faulty_case generator-usage "${table[i]}" sample:missing host)
+			mkdir "$dir/files"
+			printf 'software 9.9.9.9\n' >"$dir/files/sw-versions"
+			printf 'qev2 FORGED\n' >"$dir/files/hwrevision"
 		else
 			dir=$(new_case generator-usage "${table[i]}" sample host)
 			mkdir "$dir/files"
 		fi
 		dirs+=("$dir")
 		eval "set -- ${table[i + 1]//DIR/\$dir/files}"
-		PATH="$dir/bin:$PATH" timeout 30 busybox sh "$stage/sbin/version-swupdate-files" "$@" >"$dir/out" 2>"$dir/err"
-		echo $? >"$dir/generator.status"
+		(
+			# shellcheck source=/dev/null
+			[ ! -f "$dir/environment" ] || . "$dir/environment"
+			PATH="$dir/bin:$PATH" timeout 30 busybox sh "$stage/sbin/version-swupdate-files" "$@" >"$dir/out" 2>"$dir/err"
+			echo $? >"$dir/generator.status"
+		)
 	done
 	echo "-- SWUpdate: the generator's command line and files it cannot write"
 	for ((i = 0; i < ${#table[@]}; i += 3)); do

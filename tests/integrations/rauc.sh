@@ -170,8 +170,12 @@ rauc_cases() {
 		tool-short sample:short qev2 4.2.8 QEV2-B3 "rejected: rejected: the hardware version of this device cannot be read (version-info gave no versions or stopped short); $none"
 		tool-torn sample:torn qev2 4.2.8 QEV2-B3 "rejected: rejected: the hardware version of this device cannot be read (version-info gave no versions or stopped short); $none"
 		tool-killed sample:killed qev2 4.2.8 QEV2-B3 "rejected: rejected: the hardware version of this device cannot be read (version-info gave no versions or stopped short); $none"
+		# the known-bad case: an older bundle, expected installed
+		known-bad-older sample qev2 4.2.6 QEV2-B3 "known-bad: installed: image for QEV2-B3, known-bad-older; $b3"
 	)
 	local i dirs=()
+	# Judged: each row, the shell they ran in, the table of the pieces alone
+	expect_cases $((${#table[@]} / 6 + 1 + $(rauc_alone_cases --count)))
 	for ((i = 0; i < ${#table[@]}; i += 6)); do
 		bundle "${table[i]}" "${table[i + 2]}" "${table[i + 3]}" "${table[i + 4]}" ||
 			{ echo "integrations: cannot make ${table[i]}.raucb" >&2; return 1; }
@@ -195,6 +199,7 @@ rauc_cases() {
 # dash's echo would cut or forge them. Each verdict: what the piece printed
 # (stdout and stderr), lines joined by /, and its status.
 rauc_alone_cases() {
+	local count=${1:-}
 	local unreadable="version-info: cannot read the hardware version: the factory settings cannot be read, or hold a record of another format (the system log says which)"
 	local cannot="rejected: cannot tell whether the bundle's version"
 	local not_version="is neither a number nor a word such as 7b, 7-rc1 or rc1 (expected installed, 4.2.7, 4.2.7 build 1534 or a full version text)"
@@ -211,6 +216,7 @@ rauc_alone_cases() {
 		hook-backslash-in-dash dash sample install-check '4.2.8\cx' "$cannot '4.2.8\cx' is newer than the installed 4.2.7 build 1534 (version-info: not a software version: '4.2.8\\\\cx': the minor '8\\\\cx' $not_version)/status 10"
 		hook-escaped-newline-in-dash dash sample install-check '4.2.8\nrejected: forged' "$cannot '4.2.8\nrejected: forged' is newer than the installed 4.2.7 build 1534 (version-info: not a software version: '4.2.8\\\\nrejected: forged': the minor '8\\\\nrejected: forged' $not_version)/status 10"
 	)
+	[ "$count" != --count ] || { echo $((${#table[@]} / 6)); return; }
 	local i dir dirs=()
 	for ((i = 0; i < ${#table[@]}; i += 6)); do
 		dir=$(faulty_case rauc-alone "${table[i]}" "${table[i + 2]}" host)

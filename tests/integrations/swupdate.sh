@@ -13,7 +13,7 @@ source "$here/tool_faults.sh"
 
 # swupdate_inside CASE SWU SW_VERSIONS: in the namespace, /etc/hwrevision
 # and /etc/sw-versions written by the generator (or /etc/sw-versions as
-# given, where SW_VERSIONS is not -), then swupdate -i SWU.
+# given, where SW_VERSIONS is not -), then SWU installed (swupdate_install).
 swupdate_inside() {
 	local case_dir=$1
 	device_shell || return 1
@@ -26,24 +26,52 @@ swupdate_inside() {
 	[ "$3" = - ] || printf '%s\n' "$3" >/etc/sw-versions
 	cp /etc/hwrevision "$case_dir/hwrevision" 2>/dev/null
 	cp /etc/sw-versions "$case_dir/sw-versions" 2>/dev/null
-	# Now and then, under load, SWUpdate cannot open or parse the
-	# sw-description.sig it has just extracted into /tmp, before it decides
-	# anything (the file in the update is sound), or it ends without a
-	# verdict, killed by its timeout: such a run tells nothing, and is run
-	# again, twice at most.
-	local attempt
-	for attempt in 1 2 3; do
-		[ "$2" != - ] || break
-		rm -rf /mnt/out/* /tmp/sw-description*
-		timeout 30 swupdate -v -k "$work/cert.pem" -i "$2" >"$case_dir/swupdate.log" 2>&1 </dev/null
-		if ! grep -q 'ERROR : /tmp/sw-description' "$case_dir/swupdate.log" &&
-			grep -q -e 'SWUpdate was successful' -e 'ERROR : ' "$case_dir/swupdate.log"; then
-			break
-		fi
-		[ $attempt -eq 3 ] || mv "$case_dir/swupdate.log" "$case_dir/swupdate.$attempt.log"
-	done
+	[ "$2" = - ] || swupdate_install "$case_dir" "$2"
 	ls /mnt/out >"$case_dir/installed"
 	[ ! -e /mnt/i ] || echo injected >>"$case_dir/installed"
+}
+
+# swupdate_install CASE SWU: SWUpdate as a device runs it, a daemon waiting
+# for updates, handed SWU over its control socket (swupdate-client, as
+# a device's own agent would), ended once it has dealt with the update:
+# its log's "Main thread sleep again", after its verdict. SWUpdate's own
+# -i is not used: its client stops at the first status reply that still
+# says idle, and swupdate exits while the installer runs, which makes the
+# signature check fail on a sound file now and then. What did not end so
+# is written to CASE/unfinished: the daemon ended, or no verdict in 30 s.
+swupdate_install() {
+	local case_dir=$1 log=$1/swupdate.log daemon waited=0
+	swupdate -v -k "$work/cert.pem" >"$log" 2>&1 </dev/null &
+	daemon=$!
+	# The socket is there a moment before the daemon listens on it: a
+	# hand-over that could not start (the client's one line, and no request
+	# in the daemon's log) is handed over again, for 10 s at most.
+	while :; do
+		if [ -S /tmp/sockinstctrl ]; then
+			swupdate-client -q "$2" >"$case_dir/client.log" 2>&1
+			[ "$(cat "$case_dir/client.log")" = "swupdate_async_start returns -1" ] &&
+				! grep -q 'Incoming network request' "$log" || break
+		fi
+		kill -0 $daemon 2>/dev/null && [ $waited -lt 200 ] || break
+		sleep 0.05
+		waited=$((waited + 1))
+	done
+	[ -f "$case_dir/client.log" ] || echo "SWUpdate opened no control socket" >"$case_dir/unfinished"
+	waited=0
+	until [ -f "$case_dir/unfinished" ] || grep -q 'Main thread sleep again' "$log"; do
+		if ! kill -0 $daemon 2>/dev/null; then
+			echo "SWUpdate ended before its verdict" >"$case_dir/unfinished"
+			break
+		fi
+		if [ $waited -ge 600 ]; then
+			echo "no verdict from SWUpdate in 30 s" >"$case_dir/unfinished"
+			break
+		fi
+		sleep 0.05
+		waited=$((waited + 1))
+	done
+	kill $daemon 2>/dev/null
+	wait $daemon 2>/dev/null
 }
 
 # swu NAME HARDWARE IMAGE_ATTRIBUTES: NAME.swu, signed with the run's
@@ -94,6 +122,7 @@ swu() {
 # swupdate_verdict CASE: what SWUpdate did, and the reason it gave for a refusal
 swupdate_verdict() {
 	local installed
+	[ ! -f "$1/unfinished" ] || { echo "unfinished: $(cat "$1/unfinished")"; return; }
 	installed=$(tr '\n' ' ' <"$1/installed")
 	case $installed in
 	*injected*) echo "a command was injected" ;;
@@ -138,6 +167,8 @@ swupdate_cases() {
 	swupdate_case hw-another-revision sample '"QEV2-B4"' "" "refused: SW not compatible with hardware"
 	swupdate_case hw-case-differs sample '"qev2-b3"' "" "refused: SW not compatible with hardware"
 	swupdate_case hw-board-without-versions no-versions "$b3" "" "refused: SW not compatible with hardware"
+	# the known-bad case: an update for another revision, expected installed
+	swupdate_case known-bad-hw-another-revision sample '"QEV2-B4"' "" "known-bad: installed"
 	# install-if-higher against the generated /etc/sw-versions (4.2.7.1534)
 	swupdate_case higher-newer sample "$b3" "version = \"4.2.8\"; $higher" installed
 	swupdate_case higher-newer-build sample "$b3" "version = \"4.2.7.1535\"; $higher" installed
@@ -229,7 +260,15 @@ swupdate_cases() {
 	device boot-four-fields "$sample_version" "console=ttyS0 U-Boot: 2019.7.65535.0 a 02/07/2019 b 11:42:17)" "$sample_factory"
 	device boot-leading-zeros "$sample_version" "console=ttyS0 U-Boot: 2019.000007 a 02/07/2019 b 11:42:17)" "$sample_factory"
 
-	local i name target dirs=() generator_dirs=()
+	local i name target dirs=() generator_dirs=() on_mips=0
+	# Judged: each generator row, its files on sample, each update on the
+	# host and those of the device build, the shell they ran in; then the
+	# tables of the sections after them (table_cases).
+	for ((i = 0; i < ${#swupdate_table[@]}; i += 6)); do
+		case ${swupdate_table[i]} in gate-* | higher-*) on_mips=$((on_mips + 1)) ;; esac
+	done
+	local counted=$((${#generator_table[@]} / 3 + 1 + ${#swupdate_table[@]} / 6 + on_mips + 1))
+	table_cases=0
 	for ((i = 0; i < ${#generator_table[@]}; i += 3)); do
 		generator_dirs+=("$(faulty_case generator "${generator_table[i]}" "${generator_table[i + 1]}" host)")
 		parallel run_case "${generator_dirs[-1]}" swupdate - -
@@ -287,18 +326,19 @@ swupdate_cases() {
 	generator_in_dash_cases
 	generator_usage_cases
 	progress_cases
+	expect_cases $((counted + table_cases))
 }
 
 # What a client of SWUpdate's progress interface (swupdate-progress, as a
 # device's agent that tells a server) hears of a run whose every image the
 # gate skipped, and of one that installed: the result it is given, beside
-# what was written (swupdate -i's status is not trusted, as above); each a
-# case of its own (swupdate_progress.sh).
+# what was written; each a case of its own (swupdate_progress.sh).
 progress_cases() {
 	local table=(
 		gate-all-skipped "written: ; progress result: FAILURE"
 		gate-alone-newer "written: software; progress result: SUCCESS"
 	)
+	table_cases=$((table_cases + ${#table[@]} / 2))
 	local i dirs=()
 	for ((i = 0; i < ${#table[@]}; i += 2)); do
 		dirs+=("$(new_case progress "${table[i]}" sample host)")
@@ -307,6 +347,7 @@ progress_cases() {
 	all_run
 	echo "-- SWUpdate: what a progress client is told"
 	for ((i = 0; i < ${#table[@]}; i += 2)); do
+		[ ! -f "${dirs[i / 2]}/unfinished" ] || echo "$(cat "${dirs[i / 2]}/unfinished")" >"${dirs[i / 2]}/installed"
 		judge "progress of ${table[i]}" "written: $(cat "${dirs[i / 2]}/installed"); progress result: $(cat "${dirs[i / 2]}/result" 2>/dev/null)" \
 			"${table[i + 1]}"
 	done
@@ -323,6 +364,7 @@ generator_in_dash_cases() {
 		new-taken "status 0; hwrevision: qev2 QEV2-B3/; sw-versions: software 4.2.7.1534/boot-loader 2019.07/; said: "
 		minor-backslash "status 3; hwrevision: qev2 QEV2-B3/; sw-versions: boot-loader 2019.07/; said: software left out: SWUpdate would not order '4.2.7\\cx build 1' as the device does (a text minor or a number above 65535): gate it with version-gate.lua/"
 	)
+	table_cases=$((table_cases + ${#table[@]} / 2))
 	local i dir dirs=()
 	for ((i = 0; i < ${#table[@]}; i += 2)); do
 		dir=$(new_case generator-in-dash "${table[i]}" "${table[i]/new-taken/sample}" host)
@@ -363,6 +405,7 @@ generator_usage_cases() {
 		tool-missing-files-of-before "--board qev2 --sw-versions DIR/sw-versions --hwrevision DIR/hwrevision" \
 			"status 1; out: ; err: version-swupdate-files: version-info gave no versions or stopped short: DIR/sw-versions and DIR/hwrevision removed/; files: "
 	)
+	table_cases=$((table_cases + ${#table[@]} / 3))
 	local i dir dirs=()
 	for ((i = 0; i < ${#table[@]}; i += 3)); do
 		if [ "${table[i]}" = hwrevision-unremovable ]; then
@@ -434,6 +477,7 @@ gate_on_lua_cases() {
 		255-bytes sample "$long" software rootfs.img "info: version gate: $long is newer than the installed software: installing 'software' / installs"
 		256-bytes sample "${long/build /build 0}" software rootfs.img "error: version gate: the version of 'software', '${long/build /build 0}', is not a version text: the update is refused / refuses"
 	)
+	table_cases=$((table_cases + 2 * ${#table[@]} / 6))
 	gate_on_lua_driver >"$work/gate-driver.lua"
 	local lua i dirs=()
 	for lua in lua5.1 luajit; do

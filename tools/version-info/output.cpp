@@ -131,6 +131,21 @@ message escaped(std::string_view text)
 	return e;
 }
 
+bool prints_as(std::string_view text, std::string_view shown)
+{
+	// What of shown is left to match, or a text that no piece starts.
+	struct match {
+		std::string_view rest;
+		bool differs;
+	} m{shown, false};
+	escape(text, [](std::string_view piece, void *to) {
+		match &m = *static_cast<match *>(to);
+		m.differs = m.differs || !m.rest.starts_with(piece);
+		m.rest = slice(m.rest, piece.size());
+	}, &m);
+	return !m.differs && m.rest.empty();
+}
+
 message quoted(std::string_view start, size_t length)
 {
 	constexpr size_t shown = 64;

@@ -34,6 +34,8 @@ public:
 	std::string_view view() const { return std::string_view(buf_, size_); }
 	operator std::string_view() const { return view(); }
 	const char *c_str() const { return buf_; }
+	// For a change of bytes in place, none of them to '\0'.
+	char *data() { return buf_; }
 	size_t size() const { return size_; }
 	bool empty() const { return size_ == 0; }
 	bool cut() const { return cut_; }

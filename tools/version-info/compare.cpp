@@ -235,7 +235,7 @@ std::optional<line> board_version_of(std::string_view keyword, const char *arg)
 	board_version::kind state;
 	// A text that is no version word, taken back where the tool printed
 	// it of the device's own: the boot loader's in every query of it.
-	bool printed;
+	bool printed = false;
 	if (keyword == boot_loader) {
 		const boot_version boot = read_boot();
 		state = boot.state;
@@ -245,7 +245,6 @@ std::optional<line> board_version_of(std::string_view keyword, const char *arg)
 		const board_version hw = read_hardware();
 		state = hw.state;
 		version = hw.text;
-		printed = false;
 	}
 	const bool present = state == board_version::present;
 	if (!own && !(present && (printed || prints_as(version, arg)))) {
@@ -261,8 +260,8 @@ std::optional<line> board_version_of(std::string_view keyword, const char *arg)
 // U-Boot's order of its own versions, made the natural order in place: a
 // pre-release, -rcN, comes before its release, as ~rcN does. A build from
 // git, 2023.01-00012-gdeadbee (setlocalversion's count of commits since
-// the release and the commit, then -dirty where the tree was), comes after
-// its release, by the count, as it is.
+// the release and the commit, then -dirty where the tree had changes),
+// comes after its release by the count in the natural order already.
 void in_uboot_order(char *version)
 {
 	for (; *version; version++)

@@ -133,7 +133,7 @@ message escaped(std::string_view text)
 
 bool prints_as(std::string_view text, std::string_view shown)
 {
-	// What of shown is left to match, or a text that no piece starts.
+	// Each piece of the escaped text must start the rest of shown.
 	struct match {
 		std::string_view rest;
 		bool differs;

@@ -53,12 +53,12 @@ size_t utf8_sequence(std::string_view text);
 // backslash as \\; valid UTF-8 else as it is.
 void out_escaped(std::string_view text);
 message escaped(std::string_view text);
-// Whether shown is text as the tool prints it escaped, however long.
-bool prints_as(std::string_view text, std::string_view shown);
 // The same, between quotes, for a diagnostic: the first 64 bytes of a
 // longer text, and its length (that of the whole, where start is its start).
 message quoted(std::string_view start, size_t length);
 inline message quoted(std::string_view text) { return quoted(text, text.size()); }
+// Whether shown is text as the tool prints it, escaped, however long.
+bool prints_as(std::string_view text, std::string_view shown);
 
 // ---- the device's versions (versions.cpp, causes.cpp) --------------------
 

@@ -133,14 +133,16 @@ message escaped(std::string_view text)
 
 bool prints_as(std::string_view text, std::string_view shown)
 {
-	// Each piece of the escaped text must start the rest of shown.
+	// Each piece of the escaped text must start the rest of shown (by
+	// slice: starts_with calls substr, which unoptimised links the C++
+	// runtime's throw).
 	struct match {
 		std::string_view rest;
 		bool differs;
 	} m{shown, false};
 	escape(text, [](std::string_view piece, void *to) {
 		match &m = *static_cast<match *>(to);
-		m.differs = m.differs || !m.rest.starts_with(piece);
+		m.differs = m.differs || slice(m.rest, 0, piece.size()) != piece;
 		m.rest = slice(m.rest, piece.size());
 	}, &m);
 	return !m.differs && m.rest.empty();

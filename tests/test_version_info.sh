@@ -398,6 +398,7 @@ compare)
 		"4.2. 7|eq|4.2.7|the minor ' 7' is neither" "$(printf '4.2.7\001')|eq|4.2.7|the minor '7\x01' is neither" \
 		"$(printf '4.2.7\tb')|eq|4.2.7|the minor '7\x09b' is neither" \
 		"4.2.$(printf '%070d' 0)x|eq|4.2.7|the minor is longer than 63 characters" \
+		"4.2.$(printf '%063d' 0 | tr 0 '\001')|eq|4.2.7|'... (67 characters): the minor '$(printf '%063d' 0 | sed 's/0/\\x01/g')' is neither a number nor a word such as 7b, 7-rc1 or rc1 (expected installed, 4.2.7, 4.2.7 build 1534 or a full version text)" \
 		"4.2.$(printf '%0600d' 0)x|eq|4.2.7|not a software version: '4.2.$(printf '%060d' 0)'... (605 characters): the minor is longer" \
 		"4.2.$(printf '%070d' 0)x build 1[a] (d t)|eq|4.2.7|the minor is longer than 63 characters" \
 		"4.2.7 build x|eq|4.2.7|the build 'x' is not decimal digits" \

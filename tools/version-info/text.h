@@ -57,8 +57,10 @@ private:
 	bool cut_ = false;
 };
 
-// Diagnostics and causes: a line of stderr.
-using message = text<512>;
+// Diagnostics and causes: a line of stderr, with room for two quoted texts
+// (each at most 64 bytes escaped, four bytes for each, and its length) and
+// the words around them, so that no message is cut.
+using message = text<1024>;
 // A display text or a field of one (the library's display texts fit 256).
 using line = text<256>;
 

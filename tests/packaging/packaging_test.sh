@@ -26,8 +26,10 @@
 #   - the mips-lfs preset (the large-file and 64-bit time flags, linked in a
 #     sysroot) is built, and its suite passes under qemu-mips;
 #   - tests/packaging/package_contents.sh, where there is one, is given the
-#     Buildroot target tree, its staging tree and the OpenEmbedded install
-#     tree (each holding runtime, development and integrations).
+#     Buildroot target tree (finalized as Buildroot does: no development
+#     files or manual pages, stripped), its staging tree (which holds the
+#     device libraries and headers too) and the OpenEmbedded install tree;
+#     each install has runtime, development and integrations.
 # Everything is in build/packaging (and build/mips-lfs), made afresh but for
 # the mips-lfs build. Quiet where a build passes; on failure, shows its log.
 #
@@ -86,10 +88,11 @@ vendor_install() { # vendor_install SYSROOT
 		install -D -m 644 "$source_dir/platform/factory_settings.h" "$1/usr/include/factory_settings.h"
 }
 
-# stripped_size FILE: the size of a stripped copy, as the firmware build
-# strips it.
+# stripped_size FILE STRIP_OPTIONS...: the size of a copy stripped so.
 stripped_size() {
-	mips-linux-gnu-strip -o "$work/stripped" "$1" && stat -c %s "$work/stripped" && rm -f "$work/stripped"
+	local file=$1
+	shift
+	mips-linux-gnu-strip "$@" -o "$work/stripped" "$file" && stat -c %s "$work/stripped" && rm -f "$work/stripped"
 }
 
 # expect_output WHAT EXPECTED COMMAND...: a device program's output on the
@@ -191,9 +194,28 @@ buildroot() {
 
 	qa "Buildroot target tree" "$br_target"
 	qa "Buildroot staging (the package's files)" "$br_staging" --ignore-vendor
-	sizes "Buildroot (-O2 -g0, -fstack-protector-strong, PIE, -z relro -z now)" "$br_target"
+	sizes "Buildroot (-O2 -g0, -fstack-protector-strong, PIE, -z relro -z now)" "$br_target" \
+		--remove-section=.comment --remove-section=.note -- --remove-section=.comment --remove-section=.note
 	same_components
 	buildroot_consumers
+	buildroot_finalize
+	# The installed tool finds the library beside it, the device libraries
+	# where the device has them.
+	expect_output "the finalized target's version-info version" "4.2.7" "$br_staging/usr/lib" \
+		"$br_target/usr/bin/version-info" version
+}
+
+# What Buildroot makes of the target tree before it goes into the image:
+# no development files or manual pages, every ELF file stripped.
+buildroot_finalize() {
+	local file
+	(cd "$br_target" && rm -rf usr/include usr/share/aclocal usr/lib/pkgconfig usr/share/pkgconfig \
+		usr/lib/cmake usr/share/cmake usr/man usr/share/man usr/share/info usr/share/doc &&
+		{ rmdir usr/share 2>/dev/null || true; })
+	for file in $(find "$br_target" -type f -perm /111) $(find "$br_target" -type f -name '*.so*'); do
+		[ "$(head -c 4 "$file" | od -An -c | tr -d ' ')" != '177ELF' ] ||
+			mips-linux-gnu-strip --remove-section=.comment --remove-section=.note "$file"
+	done
 }
 
 # The installs with BUILD_TESTING=OFF hold what they hold with tests on.
@@ -237,9 +259,6 @@ buildroot_consumers() {
 	else
 		not_ok "programs linked by find_package(libversion)"
 	fi
-	# The installed tool finds the library beside it, the device libraries
-	# where the device has them.
-	expect_output "the target's version-info version" "4.2.7" "$br_staging/usr/lib" "$br_target/usr/bin/version-info" version
 }
 
 # ---- OpenEmbedded -------------------------------------------------------------
@@ -298,7 +317,8 @@ openembedded() {
 	quietly "OpenEmbedded's install" sh -c 'DESTDIR=$1 cmake --install "$2" &&
 		DESTDIR=$1 cmake --install "$2" --component integrations' sh "$oe_d" "$oe_b" || return 1
 	qa "OpenEmbedded install tree" "$oe_d" --debug-info --hash-style=sysv
-	sizes "OpenEmbedded (-O2 -g, -fstack-protector-strong, -D_FORTIFY_SOURCE=2, -z relro -z now)" "$oe_d"
+	sizes "OpenEmbedded (-O2 -g, -fstack-protector-strong, -D_FORTIFY_SOURCE=2, -z relro -z now)" "$oe_d" \
+		--remove-section=.comment --remove-section=.note --strip-unneeded -- --remove-section=.comment --remove-section=.note
 	known_bad_trees
 	missing_device_libraries
 }
@@ -325,10 +345,22 @@ qa() { # qa WHAT TREE [--ignore-vendor] [QA_ARGS...]
 	fi
 }
 
-sizes() { # sizes WHAT TREE
-	local lib tool
-	lib=$(stripped_size "$2/usr/lib/libversion.so") && tool=$(stripped_size "$2/usr/bin/version-info") &&
-		echo "   size - $1, stripped: libversion.so $lib bytes, version-info $tool bytes"
+# The stripped sizes, as the ABI test strips (strip alone) and as each
+# firmware build strips: without .comment and .note, libraries with
+# --strip-unneeded too in OpenEmbedded.
+sizes() { # sizes WHAT TREE LIBRARY_STRIP_OPTIONS... -- TOOL_STRIP_OPTIONS...
+	local what=$1 tree=$2 lib_options=() lib tool plain_lib plain_tool
+	shift 2
+	while [ "$1" != -- ]; do
+		lib_options+=("$1")
+		shift
+	done
+	shift
+	lib=$(stripped_size "$tree/usr/lib/libversion.so" "${lib_options[@]}") &&
+		tool=$(stripped_size "$tree/usr/bin/version-info" "$@") &&
+		plain_lib=$(stripped_size "$tree/usr/lib/libversion.so") &&
+		plain_tool=$(stripped_size "$tree/usr/bin/version-info") &&
+		echo "   size - $what, stripped as it strips: libversion.so $lib bytes, version-info $tool bytes (by strip alone: $plain_lib and $plain_tool)"
 }
 
 # Each check of qa.sh on a tree with one fault planted: it must say so.
@@ -341,6 +373,7 @@ known_bad_trees() {
 		"a stand-in installed|stand-in usr/lib/libfactory.so||qa: usr/lib/libfactory.so: an ELF file that is neither libversion.so nor version-info"
 		"a build path in the .pc file|name-build usr/lib/pkgconfig/libversion.pc||qa: usr/lib/pkgconfig/libversion.pc: names $source_dir"
 		"a hash table other than the flags ask|nothing|--hash-style=gnu|qa: usr/lib/libversion.so: hash tables: HASH 1, GNU_HASH 0; the link flags ask for gnu"
+		"text relocations|textrel usr/lib/libversion.so||qa: usr/lib/libversion.so: TEXTREL: text relocations"
 	)
 	local entry name plant args expected out
 	for entry in "${cases[@]}"; do
@@ -352,6 +385,11 @@ known_bad_trees() {
 		build-tool) cp "$br_build/version-info" "$bad/$2" ;;
 		stand-in) cp "$oe_sysroot/usr/lib/libfactory.so" "$bad/$2" ;;
 		name-build) echo "# built in $oe_b" >>"$bad/$2" ;;
+		textrel)
+			# an address of another module in the code: the loader must write there
+			printf '%s\n' 'extern int g;' '__asm__(".text\n.globl q\nq: .word g\n");' >"$work/textrel.c" &&
+				mips-linux-gnu-gcc -fPIC -shared -Wl,-soname,libversion.so "$work/textrel.c" -o "$bad/$2"
+			;;
 		esac
 		# shellcheck disable=SC2086 # the arguments are words
 		if out=$(READELF=$readelf sh "$here/qa.sh" "$bad" --forbid "$source_dir" $args); then

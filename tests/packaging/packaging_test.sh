@@ -15,7 +15,7 @@
 # either system configures it (the stand-ins of platform/stub, installed
 # with their headers, are the vendor's libraries here). Then:
 #   - the installed trees pass the checks of qa.sh, a known-bad tree for
-#     each check fails it, and the stripped sizes are printed;
+#     each check fails it (qa_cases.sh), and the stripped sizes are printed;
 #   - nothing under tests/, bench/ or fuzz/ was configured or built, and
 #     each install component installs what it installs with tests on;
 #   - a firmware program links the staged library with pkg-config and with
@@ -140,6 +140,7 @@ br=$work/buildroot
 br_host=$br/host
 br_staging=$br_host/mips-buildroot-linux-gnu/sysroot
 br_target=$br/target
+br_finalized=$br/target-finalized
 br_build=$br/build/libversion-1.0.0
 
 # Buildroot's default target flags (BR2_OPTIMIZE_2, no debug info,
@@ -192,8 +193,6 @@ buildroot() {
 		not_ok "BUILD_TESTING=OFF: made under tests/, bench/ or fuzz/: $(comm -13 <(echo "$before") <(echo "$after") | tr '\n' ' ')"
 	fi
 
-	qa "Buildroot target tree" "$br_target"
-	qa "Buildroot staging (the package's files)" "$br_staging" --ignore-vendor
 	sizes "Buildroot (-O2 -g0, -fstack-protector-strong, PIE, -z relro -z now)" "$br_target" \
 		--remove-section=.comment --remove-section=.note -- --remove-section=.comment --remove-section=.note
 	same_components
@@ -202,17 +201,19 @@ buildroot() {
 	# The installed tool finds the library beside it, the device libraries
 	# where the device has them.
 	expect_output "the finalized target's version-info version" "4.2.7" "$br_staging/usr/lib" \
-		"$br_target/usr/bin/version-info" version
+		"$br_finalized/usr/bin/version-info" version
 }
 
-# What Buildroot makes of the target tree before it goes into the image:
-# no development files or manual pages, every ELF file stripped.
+# What Buildroot makes of the target tree before it goes into the image
+# (in a copy): no development files or manual pages, every ELF file
+# stripped.
 buildroot_finalize() {
 	local file
-	(cd "$br_target" && rm -rf usr/include usr/share/aclocal usr/lib/pkgconfig usr/share/pkgconfig \
+	rm -rf "$br_finalized" && cp -a "$br_target" "$br_finalized" &&
+	(cd "$br_finalized" && rm -rf usr/include usr/share/aclocal usr/lib/pkgconfig usr/share/pkgconfig \
 		usr/lib/cmake usr/share/cmake usr/man usr/share/man usr/share/info usr/share/doc &&
 		{ rmdir usr/share 2>/dev/null || true; })
-	for file in $(find "$br_target" -type f -perm /111) $(find "$br_target" -type f -name '*.so*'); do
+	for file in $(find "$br_finalized" -type f -perm /111) $(find "$br_finalized" -type f -name '*.so*'); do
 		[ "$(head -c 4 "$file" | od -An -c | tr -d ' ')" != '177ELF' ] ||
 			mips-linux-gnu-strip --remove-section=.comment --remove-section=.note "$file"
 	done
@@ -316,34 +317,12 @@ openembedded() {
 	quietly "OpenEmbedded's build" cmake --build "$oe_b" --target all -j "$jobs" || return 1
 	quietly "OpenEmbedded's install" sh -c 'DESTDIR=$1 cmake --install "$2" &&
 		DESTDIR=$1 cmake --install "$2" --component integrations' sh "$oe_d" "$oe_b" || return 1
-	qa "OpenEmbedded install tree" "$oe_d" --debug-info --hash-style=sysv
 	sizes "OpenEmbedded (-O2 -g, -fstack-protector-strong, -D_FORTIFY_SOURCE=2, -z relro -z now)" "$oe_d" \
 		--remove-section=.comment --remove-section=.note --strip-unneeded -- --remove-section=.comment --remove-section=.note
-	known_bad_trees
 	missing_device_libraries
 }
 
 # ---- the checks -----------------------------------------------------------------
-
-qa() { # qa WHAT TREE [--ignore-vendor] [QA_ARGS...]
-	local what=$1 tree=$2 out
-	shift 2
-	if [ "${1:-}" = --ignore-vendor ]; then
-		# staging holds the device libraries' files too: only ours here
-		shift
-		rm -rf "$work/ours" && cp -a "$tree" "$work/ours" &&
-			rm -f "$work/ours/usr/lib/libQEVhelpers.so" "$work/ours/usr/lib/libfactory.so" \
-				"$work/ours/usr/lib/liblsyslog.so" "$work/ours/usr/include/qevhelpers.h" \
-				"$work/ours/usr/include/factory_settings.h"
-		tree=$work/ours
-	fi
-	if out=$(READELF=$readelf sh "$here/qa.sh" "$tree" --forbid "$source_dir" "$@"); then
-		ok "QA of the $what: no RPATH but \$ORIGIN's, no TEXTREL, SONAME and NEEDED as the device's, no build path${*:+ ($*)}"
-	else
-		not_ok "QA of the $what:"
-		echo "$out" | sed 's/^/      /'
-	fi
-}
 
 # The stripped sizes, as the ABI test strips (strip alone) and as each
 # firmware build strips: without .comment and .note, libraries with
@@ -361,46 +340,6 @@ sizes() { # sizes WHAT TREE LIBRARY_STRIP_OPTIONS... -- TOOL_STRIP_OPTIONS...
 		plain_lib=$(stripped_size "$tree/usr/lib/libversion.so") &&
 		plain_tool=$(stripped_size "$tree/usr/bin/version-info") &&
 		echo "   size - $what, stripped as it strips: libversion.so $lib bytes, version-info $tool bytes (by strip alone: $plain_lib and $plain_tool)"
-}
-
-# Each check of qa.sh on a tree with one fault planted: it must say so.
-known_bad_trees() {
-	local bad=$work/bad
-	# case | what to plant | QA arguments | what qa.sh must say
-	local cases=(
-		"an ELF already stripped|strip usr/bin/version-info|--debug-info|qa: usr/bin/version-info: already stripped: no .symtab"
-		"an RPATH into the build tree|build-tool usr/bin/version-info||qa: usr/bin/version-info: RPATH entry $br_build is not relative to \$ORIGIN"
-		"a stand-in installed|stand-in usr/lib/libfactory.so||qa: usr/lib/libfactory.so: an ELF file that is neither libversion.so nor version-info"
-		"a build path in the .pc file|name-build usr/lib/pkgconfig/libversion.pc||qa: usr/lib/pkgconfig/libversion.pc: names $source_dir"
-		"a hash table other than the flags ask|nothing|--hash-style=gnu|qa: usr/lib/libversion.so: hash tables: HASH 1, GNU_HASH 0; the link flags ask for gnu"
-		"text relocations|textrel usr/lib/libversion.so||qa: usr/lib/libversion.so: TEXTREL: text relocations"
-	)
-	local entry name plant args expected out
-	for entry in "${cases[@]}"; do
-		IFS='|' read -r name plant args expected <<<"$entry"
-		rm -rf "$bad" && cp -a "$oe_d" "$bad"
-		set -- $plant
-		case $1 in
-		strip) mips-linux-gnu-strip "$bad/$2" ;;
-		build-tool) cp "$br_build/version-info" "$bad/$2" ;;
-		stand-in) cp "$oe_sysroot/usr/lib/libfactory.so" "$bad/$2" ;;
-		name-build) echo "# built in $oe_b" >>"$bad/$2" ;;
-		textrel)
-			# an address of another module in the code: the loader must write there
-			printf '%s\n' 'extern int g;' '__asm__(".text\n.globl q\nq: .word g\n");' >"$work/textrel.c" &&
-				mips-linux-gnu-gcc -fPIC -shared -Wl,-soname,libversion.so "$work/textrel.c" -o "$bad/$2"
-			;;
-		esac
-		# shellcheck disable=SC2086 # the arguments are words
-		if out=$(READELF=$readelf sh "$here/qa.sh" "$bad" --forbid "$source_dir" $args); then
-			not_ok "QA of a tree with $name: passed"
-		elif printf '%s\n' "$out" | grep -qxF -- "$expected"; then
-			ok "QA of a tree with $name: $expected"
-		else
-			not_ok "QA of a tree with $name: said [$out], expected [$expected]"
-		fi
-	done
-	rm -rf "$bad"
 }
 
 # Configure fails, saying what is missing and where it looked.
@@ -442,9 +381,9 @@ package_contents() {
 	[ -f "$check" ] || return 0
 	echo "-- what each package holds"
 	if [ -x "$check" ]; then
-		"$check" "$br_target" "$br_staging" "$oe_d" || failures=$((failures + 1))
+		"$check" "$br_finalized" "$br_staging" "$oe_d" || failures=$((failures + 1))
 	else
-		sh "$check" "$br_target" "$br_staging" "$oe_d" || failures=$((failures + 1))
+		sh "$check" "$br_finalized" "$br_staging" "$oe_d" || failures=$((failures + 1))
 	fi
 }
 
@@ -452,6 +391,8 @@ mkdir -p "$work"
 mips_lfs || exit 1
 buildroot || exit 1
 openembedded || exit 1
+echo "-- QA of the installed trees, and of a tree with each fault planted"
+"$here/qa_cases.sh" "$work" || failures=$((failures + 1))
 package_contents
 if [ $failures -gt 0 ]; then
 	echo "packaging: $failures failed" >&2

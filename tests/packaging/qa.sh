@@ -90,7 +90,8 @@ check_elf() { # check_elf FILE NAME
 
 	has_hash=0 has_gnu_hash=0
 	printf '%s\n' "$dynamic" | grep -q '(HASH)' && has_hash=1
-	printf '%s\n' "$dynamic" | grep -q '(GNU_HASH)' && has_gnu_hash=1
+	# (MIPS has the GNU style as MIPS_XHASH)
+	printf '%s\n' "$dynamic" | grep -q '(GNU_HASH)\|(MIPS_XHASH)' && has_gnu_hash=1
 	case $hash_style:$has_hash$has_gnu_hash in
 	sysv:10 | gnu:01 | both:11 | :10 | :01 | :11) ;;
 	*) fault "$name" "hash tables: HASH $has_hash, GNU_HASH $has_gnu_hash; the link flags ask for ${hash_style:-one}" ;;

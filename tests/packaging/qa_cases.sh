@@ -37,7 +37,7 @@ qa() { # qa WHAT TREE [--ignore-vendor] [QA_ARGS...]
 				"$work/ours/usr/include/factory_settings.h"
 		tree=$work/ours
 	fi
-	if out=$(sh "$here/qa.sh" "$tree" --forbid "$source_dir" "$@"); then
+	if out=$(sh "$here/qa.sh" "$tree" --forbid "$source_dir" "$@") && [ "$out" = "qa: $tree: ok" ]; then
 		ok "QA of the $what: no RPATH but \$ORIGIN's, no TEXTREL, SONAME and NEEDED as the device's, no build path${*:+ ($*)}"
 	else
 		not_ok "QA of the $what:"
@@ -62,7 +62,7 @@ known_bad_trees() {
 		"debug info stripped|strip-debug usr/lib/libversion.so|--debug-info|qa: usr/lib/libversion.so: already stripped: no .debug_info"
 		"nothing installed|empty||qa: $work/bad: no ELF file installed"
 	)
-	local entry name plant args expected out
+	local entry name plant args expected out status
 	for entry in "${cases[@]}"; do
 		IFS='|' read -r name plant args expected <<<"$entry"
 		rm -rf "$bad" && cp -a "$oe_image" "$bad"
@@ -86,8 +86,10 @@ known_bad_trees() {
 			;;
 		esac
 		# shellcheck disable=SC2086 # the arguments are words
-		if out=$(sh "$here/qa.sh" "$bad" --forbid "$source_dir" $args); then
-			not_ok "QA of a tree with $name: passed"
+		out=$(sh "$here/qa.sh" "$bad" --forbid "$source_dir" $args)
+		status=$?
+		if [ $status != 1 ]; then
+			not_ok "QA of a tree with $name: exit status $status, said [$out]"
 		elif printf '%s\n' "$out" | grep -qxF -- "$expected"; then
 			ok "QA of a tree with $name: $expected"
 		else
@@ -97,8 +99,21 @@ known_bad_trees() {
 	rm -rf "$bad" "$work/textrel.c" "$work/gnu-hash.c"
 }
 
+# Bad usage: status 2 and the cause on stderr.
+usage() {
+	local out status
+	out=$(sh "$here/qa.sh" "$oe_image" --hash 2>&1 >/dev/null)
+	status=$?
+	if [ $status = 2 ] && [ "$out" = "qa: unknown argument --hash" ]; then
+		ok "qa.sh with an unknown argument: exit status 2, $out"
+	else
+		not_ok "qa.sh with an unknown argument: exit status $status, said [$out]"
+	fi
+}
+
 qa "Buildroot target tree" "$br_target"
 qa "Buildroot staging (the package's files)" "$br_staging" --ignore-vendor
 qa "OpenEmbedded install tree" "$oe_image" --debug-info --hash-style=sysv
 known_bad_trees
+usage
 [ $failures -eq 0 ]

@@ -68,6 +68,13 @@ usr/lib/cmake/libversion/libversionConfigVersion.cmake
 usr/lib/cmake/libversion/libversionTargets.cmake'
 files[man3]='usr/share/man/man3/libversion.3'
 files[man1]='usr/share/man/man1/version-info.1'
+# What other packages put in a target beside the pieces, which the package
+# leaves alone.
+files[others]='usr/bin/other-tool
+usr/libexec/other/helper
+usr/sbin/other-daemon
+usr/share/mender/inventory/mender-inventory-os
+usr/share/other/data'
 
 # holding PART...: the files of those parts, one a line
 holding() {
@@ -80,12 +87,12 @@ holding() {
 # Buildroot: the target under each choice of sub-options (as Kconfig leaves
 # them: a piece selects version-info), then staging.
 buildroot_cases=(
-	"the library alone||library"
-	"version-info|VERSION_INFO|library tool"
-	"SWUpdate's pieces|VERSION_INFO SWUPDATE|library tool swupdate"
-	"RAUC's pieces|VERSION_INFO RAUC|library tool rauc"
-	"Mender's pieces|VERSION_INFO MENDER|library tool mender"
-	"every piece|VERSION_INFO SWUPDATE RAUC MENDER|library tool swupdate rauc mender"
+	"the library alone||library others"
+	"version-info|VERSION_INFO|library tool others"
+	"SWUpdate's pieces|VERSION_INFO SWUPDATE|library tool swupdate others"
+	"RAUC's pieces|VERSION_INFO RAUC|library tool rauc others"
+	"Mender's pieces|VERSION_INFO MENDER|library tool mender others"
+	"every piece|VERSION_INFO SWUPDATE RAUC MENDER|library tool swupdate rauc mender others"
 )
 buildroot_staging="$(holding library tool headers pkgconfig cmake man3 man1)
 usr/lib/cmake/libversion/libversionTargets-release.cmake"
@@ -145,9 +152,37 @@ tree_files() {
 
 # ---- Buildroot -------------------------------------------------------------------
 
+# The target as given, parted: what the plain install put there (with what
+# other packages put beside it), and what the integrations component adds,
+# the pieces, which cmake below installs where the package asks for them.
+plain=$work/target-plain
+integrations=$work/target-integrations
+cp -a "$br_target" "$plain"
+mkdir -p "$integrations"
+for file in $(holding swupdate rauc mender); do
+	[ -e "$plain/$file" ] || continue # missing, as the cases will say
+	mkdir -p "$integrations/${file%/*}"
+	mv "$plain/$file" "$integrations/$file"
+done
+find "$plain" -mindepth 1 -type d -empty -delete
+for file in $(holding others); do
+	mkdir -p "$plain/${file%/*}"
+	printf 'another package\n' >"$plain/$file"
+done
+
+# cmake, as the package's hook runs it to install the integrations
+cat >"$work/cmake" <<'EOF'
+#!/bin/sh
+if [ "$1 $3 $4" != "--install --component integrations" ] || [ "$2" != "$BUILD" ] || [ ! -d "${DESTDIR:-}" ]; then
+	printf 'cmake %s (DESTDIR=%s): not the integrations install\n' "$*" "${DESTDIR:-}" >&2
+	exit 1
+fi
+cp -a "$INTEGRATIONS"/. "$DESTDIR"/
+EOF
+chmod +x "$work/cmake"
+
 # What of Buildroot the package's .mk needs for its post-install hooks to
-# run as Buildroot runs them. The cmake --install of the integrations
-# component is no command here: the target folder holds its files already.
+# run as Buildroot runs them.
 cat >"$work/buildroot.mk" <<'EOF'
 SHELL := /bin/bash
 define sep
@@ -156,7 +191,8 @@ define sep
 endef
 qstrip = $(strip $(subst ",,$(1)))
 BR2_EXTERNAL_LIBVERSION_PATH := $(abspath $(dir $(MK))../..)
-BR2_CMAKE := :
+BR2_CMAKE := $(CMAKE)
+LIBVERSION_BUILDDIR := $(BUILD)
 include $(MK)
 post-install-target:
 	$(foreach hook,$(LIBVERSION_POST_INSTALL_TARGET_HOOKS),$(call $(hook))$(sep))
@@ -188,8 +224,9 @@ buildroot_target() {
 	done
 	rm -rf "$tree"
 	cp -a "$source" "$tree" || return 1
-	make -s -f "$work/buildroot.mk" post-install-target MK="$mk" TARGET_DIR="$tree" "${vars[@]}" \
-		>"$tree.log" 2>&1 || return 1
+	BUILD=$work/build INTEGRATIONS=$integrations make -s -f "$work/buildroot.mk" post-install-target \
+		MK="$mk" CMAKE="$work/cmake" BUILD="$work/build" TARGET_DIR="$tree" "${vars[@]}" >"$tree.log" 2>&1 ||
+		return 1
 	target_finalize "$tree"
 }
 
@@ -199,7 +236,7 @@ for row in "${buildroot_cases[@]}"; do
 	IFS='|' read -r name options parts <<<"$row"
 	n=$((n + 1))
 	# shellcheck disable=SC2086 # the options and parts are words
-	if buildroot_target "$br_target" "$work/br-$n" $options; then
+	if buildroot_target "$plain" "$work/br-$n" $options; then
 		judge "target, $name" "$(holding $parts)" "$(tree_files "$work/br-$n")"
 	else
 		not_ok "target, $name" "the package's hooks failed: $(tr '\n' ' ' <"$work/br-$n.log")"
@@ -417,10 +454,11 @@ known_bad() {
 	esac
 }
 planted=$work/planted-target
-cp -a "$br_target" "$planted" && cp "$br_target/usr/lib/libversion.so" "$planted/usr/lib/libQEVhelpers.so"
+cp -a "$plain" "$planted" && cp "$plain/usr/lib/libversion.so" "$planted/usr/lib/libQEVhelpers.so"
 if buildroot_target "$planted" "$work/br-planted" VERSION_INFO; then
 	known_bad "Buildroot target, version-info, with a stand-in" usr/lib/libQEVhelpers.so \
-		"$(judge "Buildroot target, version-info, with a stand-in" "$(holding library tool)" "$(tree_files "$work/br-planted")")"
+		"$(judge "Buildroot target, version-info, with a stand-in" "$(holding library tool others)" \
+			"$(tree_files "$work/br-planted")")"
 else
 	not_ok "Buildroot target with a stand-in" "the package's hooks failed: $(tr '\n' ' ' <"$work/br-planted.log")"
 fi

@@ -65,11 +65,12 @@ LIBVERSION_POST_INSTALL_TARGET_HOOKS += LIBVERSION_INSTALL_INTEGRATIONS
 endif
 
 # Each file or folder, then the folders it leaves empty (the paths are
-# relative to the target: never above it).
+# relative to the target: never above it). Without a piece selected,
+# nothing of them was installed.
 define LIBVERSION_REMOVE_UNSELECTED
 	cd $(TARGET_DIR) && for f in $(LIBVERSION_UNSELECTED_FILES); do \
 		rm -rf "$$f" && \
-		rmdir -p --ignore-fail-on-non-empty "$${f%/*}" || exit 1; \
+		{ [ ! -d "$${f%/*}" ] || rmdir -p --ignore-fail-on-non-empty "$${f%/*}"; } || exit 1; \
 	done
 endef
 LIBVERSION_POST_INSTALL_TARGET_HOOKS += LIBVERSION_REMOVE_UNSELECTED

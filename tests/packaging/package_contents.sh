@@ -42,8 +42,7 @@ oe_install=$(cd "$3" && pwd)
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/package-contents-XXXXXX")
 trap 'rm -rf "$work"' EXIT
-cases=0
-failures=0
+: >"$work/verdicts"
 
 # ---- what each holds, as the README's table says ----------------------------
 
@@ -123,24 +122,24 @@ judge() {
 	local expected got standins missing unexpected
 	expected=$(sorted "$2")
 	got=$(sorted "$3")
-	cases=$((cases + 1))
 	standins=$(printf '%s\n' "$got" | grep -E "$standin_names")
 	if [ "$got" = "$expected" ] && [ -z "$standins" ]; then
 		echo "   ok - $1"
-		return 0
+		return
 	fi
 	missing=$(LC_ALL=C comm -23 <(printf '%s\n' "$expected") <(printf '%s\n' "$got"))
 	unexpected=$(LC_ALL=C comm -13 <(printf '%s\n' "$expected") <(printf '%s\n' "$got"))
 	echo "   not ok - $1:${standins:+ a stand-in: ${standins//$'\n'/, };}${missing:+ missing: ${missing//$'\n'/, };}${unexpected:+ not expected: ${unexpected//$'\n'/, };}"
-	failures=$((failures + 1))
-	return 1
+}
+
+# tally VERDICT: a case's line, printed and kept for the count at the end
+tally() {
+	printf '%s\n' "$1" | tee -a "$work/verdicts"
 }
 
 # not_ok NAME WHY: a case that could not be judged
 not_ok() {
-	cases=$((cases + 1))
-	echo "   not ok - $1: $2"
-	failures=$((failures + 1))
+	tally "   not ok - $1: $2"
 }
 
 # tree_files DIR: the files and links under DIR, and each empty folder
@@ -237,12 +236,12 @@ for row in "${buildroot_cases[@]}"; do
 	n=$((n + 1))
 	# shellcheck disable=SC2086 # the options and parts are words
 	if buildroot_target "$plain" "$work/br-$n" $options; then
-		judge "target, $name" "$(holding $parts)" "$(tree_files "$work/br-$n")"
+		tally "$(judge "target, $name" "$(holding $parts)" "$(tree_files "$work/br-$n")")"
 	else
 		not_ok "target, $name" "the package's hooks failed: $(tr '\n' ' ' <"$work/br-$n.log")"
 	fi
 done
-judge "staging" "$buildroot_staging" "$(tree_files "$br_staging")"
+tally "$(judge "staging" "$buildroot_staging" "$(tree_files "$br_staging")")"
 
 # ---- OpenEmbedded ----------------------------------------------------------------
 
@@ -288,10 +287,10 @@ FILES:${PN}-locale = "${datadir}/locale"
 EOF
 
 # oe_packages: each package in PACKAGES order, a tab, then its FILES, as
-# the defaults and then the recipe set them. Assignments (=, ?=, ??=, +=,
-# =+, .=, =., :append, :prepend, :remove) and their continuation lines;
-# inherit and the like, flags and function bodies pass. Anything else, a
-# Python expression or an unset variable in what the packages need fails.
+# the defaults and then the recipe set them: assignments (=, ?=, :=, +=,
+# :append) and their continuation lines; inherit and the like, flags and
+# function bodies pass. Any other line or operator, a Python expression or
+# an unset variable in what the packages need fails.
 oe_packages() {
 	local pn
 	pn=$(basename "$recipe" .bb)
@@ -318,17 +317,8 @@ oe_packages() {
 		}
 		return out s
 	}
-	function words_without(s, gone,   n, w, i, out) {
-		n = split(s, w, /[ \t]+/)
-		out = ""
-		for (i = 1; i <= n; i++)
-			if (w[i] != "" && index(" " gone " ", " " w[i] " ") == 0)
-				out = out (out == "" ? "" : " ") w[i]
-		return out
-	}
 	function final(name) {
-		return words_without(expand(prepend[name] (name in value ? value[name] : "") append[name], 0), \
-			expand(remove[name], 0))
+		return expand((name in value ? value[name] : "") append[name], 0)
 	}
 	BEGIN { value["PN"] = pn }
 	in_function { if ($0 ~ /^}/) in_function = 0; next }
@@ -347,8 +337,8 @@ oe_packages() {
 		after = substr(line, i + 1, 1)
 		name_end = i - 1
 		if (before == "?" && substr(line, i - 2, 1) == "?") { op = "??="; name_end = i - 3 }
-		else if (before == "?" || before == ":" || before == "+" || before == ".") { op = before "="; name_end = i - 2 }
-		else if (after == "+" || after == ".") { op = "=" after; i++ }
+		else if (before ~ /[?:+.]/) { op = before "="; name_end = i - 2 }
+		else if (after ~ /[+.]/) { op = "=" after; i++ }
 		name = trim(substr(line, 1, name_end))
 		rest = trim(substr(line, i + 1))
 		if (name ~ /\[/)
@@ -358,27 +348,21 @@ oe_packages() {
 			fail("a value without quotes: " $0)
 		v = substr(rest, 2, length(rest) - 2)
 		name = expand(name, 0)
+		if (name ~ /:(prepend|remove)$/)
+			fail("an override this check does not read: " $0)
 		if (name ~ /:append$/) { name = substr(name, 1, length(name) - 7); append[name] = append[name] v; next }
-		if (name ~ /:prepend$/) { name = substr(name, 1, length(name) - 8); prepend[name] = v prepend[name]; next }
-		if (name ~ /:remove$/) { name = substr(name, 1, length(name) - 7); remove[name] = remove[name] " " v; next }
 		# := would expand at once; nothing that the packages use is set so
 		if (op == "=" || op == ":=") value[name] = v
 		else if (op == "?=") { if (!(name in value)) value[name] = v }
-		else if (op == "??=") weak[name] = v
 		else if (op == "+=") value[name] = (name in value ? value[name] " " : "") v
-		else if (op == "=+") value[name] = v (name in value ? " " value[name] : "")
-		else if (op == ".=") value[name] = value[name] v
-		else if (op == "=.") value[name] = v value[name]
+		else fail("an operator this check does not read: " $0)
 	}
 	END {
 		if (failed)
 			exit 1
 		if (pending != "")
 			fail("a continuation line at the end")
-		for (name in weak)
-			if (!(name in value))
-				value[name] = weak[name]
-		n = split(final("PACKAGES"), packages, " ")
+		n = split(final("PACKAGES"), packages, /[ \t]+/)
 		for (p = 1; p <= n; p++)
 			print packages[p] "\t" final("FILES:" packages[p])
 	}'
@@ -407,7 +391,9 @@ oe_split() {
 					found=${match#"$dir"/}
 				fi
 				while IFS= read -r file; do
-					[ -n "$file" ] && [ -z "${owner[$file]+set}" ] || continue
+					if [ -z "$file" ] || [ -n "${owner[$file]+set}" ]; then
+						continue
+					fi
 					owner[$file]=$package
 					package_files[$package]+=$file$'\n'
 				done <<<"$found"
@@ -434,45 +420,61 @@ else
 		[ -n "${package_files[$package]+set}" ] || not_ok "$package" "no such package in PACKAGES (${oe_order[*]})"
 	done
 	for package in "${oe_order[@]}"; do
-		judge "$package" "${oe_expected[$package]:-}" "${package_files[$package]}"
+		tally "$(judge "$package" "${oe_expected[$package]:-}" "${package_files[$package]}")"
 	done
 	# OpenEmbedded fails a recipe that installs a file no package ships.
-	judge "installed and in no package" "" "$(unshipped "$oe_install")"
+	tally "$(judge "installed and in no package" "" "$(unshipped "$oe_install")")"
 fi
 
 # ---- known bad -----------------------------------------------------------------
 
-# A stand-in of a device library installed beside the library, in a copy
-# of each install: each must come out "not ok", naming it.
+# Faults planted in copies of the installs, each of which must come out
+# "not ok", naming what is wrong: a stand-in of a device library beside the
+# library, a file that the table does not name, a file no package ships.
 echo "Known bad (each judged not ok):"
-# known_bad NAME STANDIN VERDICT: VERDICT, a judgement, names STANDIN
+# known_bad NAME VERDICT WRONG...: VERDICT, the judgement of the case NAME,
+# says not ok and names each WRONG
 known_bad() {
-	cases=$((cases + 1))
-	case $3 in
-	"   not ok - $1: a stand-in: $2;"*) echo "   ok - $1: not ok, naming $2" ;;
-	*) echo "   not ok - $1: judged [$3], where the stand-in $2 is"; failures=$((failures + 1)) ;;
-	esac
+	local name=$1 verdict=$2 wrong
+	shift 2
+	for wrong in "$@"; do
+		case $verdict in
+		"   not ok - $name:"*"$wrong"*) ;;
+		*)
+			tally "   not ok - $name: judged [$verdict], not naming ${wrong%;}"
+			return
+			;;
+		esac
+	done
+	tally "   ok - $name: judged not ok (${verdict#*: })"
 }
 planted=$work/planted-target
-cp -a "$plain" "$planted" && cp "$plain/usr/lib/libversion.so" "$planted/usr/lib/libQEVhelpers.so"
+cp -a "$plain" "$planted" && cp "$plain/usr/lib/libversion.so" "$planted/usr/lib/libQEVhelpers.so" &&
+	printf '#!/bin/sh\n' >"$planted/usr/sbin/version-extra"
+name="Buildroot target, version-info, with a stand-in and a program of its own"
 if buildroot_target "$planted" "$work/br-planted" VERSION_INFO; then
-	known_bad "Buildroot target, version-info, with a stand-in" usr/lib/libQEVhelpers.so \
-		"$(judge "Buildroot target, version-info, with a stand-in" "$(holding library tool others)" \
-			"$(tree_files "$work/br-planted")")"
+	known_bad "$name" "$(judge "$name" "$(holding library tool others)" "$(tree_files "$work/br-planted")")" \
+		"a stand-in: usr/lib/libQEVhelpers.so;" "not expected: usr/lib/libQEVhelpers.so, usr/sbin/version-extra;"
 else
-	not_ok "Buildroot target with a stand-in" "the package's hooks failed: $(tr '\n' ' ' <"$work/br-planted.log")"
+	not_ok "$name" "the package's hooks failed: $(tr '\n' ' ' <"$work/br-planted.log")"
 fi
 planted=$work/planted-install
-cp -a "$oe_install" "$planted" && cp "$oe_install/usr/lib/libversion.so" "$planted/usr/lib/liblsyslog.so"
+cp -a "$oe_install" "$planted" && cp "$oe_install/usr/lib/libversion.so" "$planted/usr/lib/liblsyslog.so" &&
+	cp "$oe_install/usr/lib/libversion.so" "$planted/usr/lib/libversion.so.1"
 if [ -s "$work/oe-packages" ]; then
 	oe_split "$planted"
-	known_bad "package libversion with a stand-in" usr/lib/liblsyslog.so \
-		"$(judge "package libversion with a stand-in" "$(holding library)" "${package_files[libversion]:-}")"
+	name="package libversion with a stand-in"
+	known_bad "$name" "$(judge "$name" "$(holding library)" "${package_files[libversion]:-}")" \
+		"a stand-in: usr/lib/liblsyslog.so;" "not expected: usr/lib/liblsyslog.so;"
+	name="an install with a file that no package ships"
+	known_bad "$name" "$(judge "$name" "" "$(unshipped "$planted")")" "not expected: usr/lib/libversion.so.1;"
 else
-	not_ok "package libversion with a stand-in" "the recipe's packages were not read"
+	not_ok "the planted install's packages" "the recipe's packages were not read"
 fi
 
-if [ $failures -gt 0 ]; then
+cases=$(grep -c . "$work/verdicts")
+failures=$(grep -c '^   not ok - ' "$work/verdicts")
+if [ "$failures" -gt 0 ]; then
 	echo "package contents: $failures of $cases cases failed" >&2
 	exit 1
 fi

@@ -4,7 +4,10 @@ boot loader (/proc/cmdline) and hardware (the factory settings); version-info \
 prints and compares them, and the update systems' pieces hand them to \
 SWUpdate, RAUC and the Mender client."
 SECTION = "libs"
-# The project has no licence file: the device's own software.
+# The project has no licence file: the device's own software. (OpenEmbedded's
+# master warns that CLOSED is deprecated; with a licence file in the sources
+# this becomes LICENSE = "LicenseRef-libversion" and
+# NO_GENERIC_LICENSE[LicenseRef-libversion] = "LICENSE".)
 LICENSE = "CLOSED"
 
 # The checkout this layer is part of. A release tarball instead, in a
@@ -29,8 +32,8 @@ inherit cmake pkgconfig
 # The device's libraries from the sysroot, never the project's stand-ins.
 EXTRA_OECMAKE = "-DVERSION_DEVICE_LIBS=sysroot -DBUILD_TESTING=OFF"
 
-# The library is glibc's: it needs strlcpy from the device's libraries and
-# glibc's scanf, strptime and syslog.
+# The device's C library is glibc, the only one the library is built and
+# tested with.
 COMPATIBLE_HOST:libc-musl = "null"
 
 # The update systems' pieces are no part of a plain install.

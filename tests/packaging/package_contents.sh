@@ -12,11 +12,12 @@
 #                          the integrations component added as the package's
 #                          hook adds it (DESTDIR=DIR cmake --install BUILD
 #                          --component integrations)
-#   BUILDROOT_STAGING_DIR  the staging install (DESTDIR=DIR cmake --install BUILD)
+#   BUILDROOT_STAGING_DIR  the staging install (DESTDIR=DIR cmake --install BUILD),
+#                          in a sysroot that holds the device libraries too
 #   OE_INSTALL_DIR         ${D} as the recipe's do_install leaves it
 #
-# Each folder holds what the project installed there and nothing else; none
-# is changed. The Buildroot cases run the package's own post-install hooks
+# Each folder holds what the project installed there and nothing else (but
+# the device libraries in staging); none is changed. The Buildroot cases run the package's own post-install hooks
 # (libversion.mk, read by make) on a copy of the target, then what
 # Buildroot's target-finalize removes; the OpenEmbedded packages are the
 # recipe's PACKAGES and FILES as BitBake reads them, on top of the defaults
@@ -241,7 +242,14 @@ for row in "${buildroot_cases[@]}"; do
 		not_ok "target, $name" "the package's hooks failed: $(tr '\n' ' ' <"$work/br-$n.log")"
 	fi
 done
-tally "$(judge "staging" "$buildroot_staging" "$(tree_files "$br_staging")")"
+# Staging is a sysroot: beside the package's files it holds the device's
+# libraries and headers as the vendor's package installs them, which no
+# name tells from a stand-in there (the target and the packages show that
+# none is the project's). The pieces, which the package's staging install
+# leaves out, are the target's; a caller may install them here too.
+device_files='^usr/(lib/(libQEVhelpers|libfactory|liblsyslog)[^/]*|include/(qevhelpers|factory_settings)\.h)$'
+tally "$(judge "staging, but for the device libraries" "$buildroot_staging" \
+	"$(tree_files "$br_staging" | grep -Ev "$device_files" | grep -vxF -f <(holding swupdate rauc mender))")"
 
 # ---- OpenEmbedded ----------------------------------------------------------------
 

@@ -113,6 +113,9 @@ mender_cases() {
 		boot-newline "boot_loader_version=2019.07; hardware_version=QEV2-B3; $sw"
 	)
 	local i port=$((20000 + $$ % 20000)) dirs=()
+	# Judged: each inventory row, the script's output, the known-bad case
+	# and the four of artifact_info, install and depends.
+	expect_cases $((${#table[@]} / 2 + 1 + 1 + 4))
 	for ((i = 0; i < ${#table[@]}; i += 2)); do
 		dirs+=("$(new_case mender "${table[i]}" "${table[i]}" host)")
 		parallel run_case "${dirs[-1]}" mender inventory $((port + i))
@@ -145,6 +148,9 @@ mender_cases() {
 		judge "mender inventory on ${table[i]}" "$(inventory_verdict "${dirs[i / 2]}")" "${table[i + 1]}"
 	done
 	judge "mender inventory script on sample, as it prints it" "$(cat "${dirs[0]}/script.out")" "$(cat "$here/sample/inventory")"
+	# the known-bad case: the inventory of a device whose version cannot be
+	# read, expected as the sample's
+	judge "mender inventory on version-unreadable, expected as on sample" "$(inventory_verdict "${dirs[2]}")" "known-bad: ${table[1]}"
 	echo "-- Mender client: artifact_info, install, provides and depends"
 	judge "mender artifact_info from /etc/version" "$(cat "$install_dir/artifact_info")" "artifact_name=4.2.7 build 1534"
 	judge "mender install, then its provides" "$(cat "$install_dir/installs") | $(tr '\n' ';' <"$install_dir/provides")" \

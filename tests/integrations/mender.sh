@@ -1,12 +1,17 @@
 # The Mender client's cases, sourced by integrations_test.sh: the inventory
 # that the real mender daemon sends, with integrations/mender's inventory
-# script, to a stand-in server (mender_server.py) that records it; and,
-# offline, an artifact installed with mender install, its provides and a
-# depends on the artifact_name that version-mender-artifact-info keeps in
-# step with /etc/version.
+# script, to a stand-in server (mender_server.py) that records it; offline,
+# artifacts installed with mender install through the version gate, on a
+# device whose artifact_info and device type the boot-time pieces wrote;
+# and the bootstrap artifact that the writer makes of an image tree, with
+# the device build of version-info under qemu-mips.
+#
+# Every piece runs under busybox sh, which is the case's /bin/sh, and every
+# case's environment holds forged VERSION_* values that no piece may take.
 
 # The client's own state and scripts, on the case's tmpfs: the data store,
-# the identity and inventory script directories, the configuration.
+# the identity and inventory script directories, the configuration; then
+# the boot-time pieces, each one's output, errors and exit status kept.
 mender_setup() {
 	mkdir -p /mnt/var-lib-upper /mnt/var-lib-work /mnt/identity /mnt/inventory /etc/mender
 	# Debian's /var/lib/mender is a link to /data/mender: in an overlay of
@@ -14,11 +19,12 @@ mender_setup() {
 	mount -t overlay overlay -o lowerdir=/var/lib,upperdir=/mnt/var-lib-upper,workdir=/mnt/var-lib-work /var/lib &&
 		rm /var/lib/mender && mkdir /var/lib/mender &&
 		mount --bind /mnt/identity /usr/share/mender/identity &&
-		mount --bind /mnt/inventory /usr/share/mender/inventory || return 1
+		mount --bind /mnt/inventory /usr/share/mender/inventory &&
+		mount --bind "$(command -v busybox)" "$(readlink -f /bin/sh)" || return 1
+	sh --help 2>&1 | head -1 >"$case_dir/shell"
 	printf '#!/bin/sh\necho mac=52:54:00:12:34:56\n' >/usr/share/mender/identity/mender-device-identity
 	chmod 755 /usr/share/mender/identity/mender-device-identity
 	cp "$stage/share/mender/inventory/mender-inventory-version" /usr/share/mender/inventory/
-	echo device_type=qev2 >/var/lib/mender/device_type
 	cp "$work/mender-agent.pem" /var/lib/mender/mender-agent.pem
 	cat >/etc/mender/mender.conf <<-CONF
 		{
@@ -29,12 +35,25 @@ mender_setup() {
 		  "DBus": { "Enabled": false }
 		}
 	CONF
-	# The firmware's own, which the boot-time script brings in step.
+	# What a forged environment would give a piece that took it.
+	export VERSION_SW_TEXT=FORGED VERSION_SW_VERSION=9.9.9 VERSION_SW_BUILD=9 VERSION_BOOT_PRESENT=1 \
+		VERSION_BOOT_VERSION=FORGED VERSION_HW_PRESENT=1 VERSION_HW=FORGED
+	# The firmware's own, which the boot-time pieces bring in step.
 	echo artifact_name=firmware >/etc/mender/artifact_info
-	version-mender-artifact-info >"$case_dir/artifact-info.out" 2>"$case_dir/artifact-info.err"
-	echo $? >"$case_dir/artifact-info.status"
+	echo device_type=firmware >/var/lib/mender/device_type
+	boot_piece artifact-info version-mender-artifact-info
+	boot_piece device-type version-mender-device-type --board qev2
 	cp /etc/mender/artifact_info "$case_dir/artifact_info" 2>/dev/null
+	cp /var/lib/mender/device_type "$case_dir/device_type" 2>/dev/null
 	return 0
+}
+
+# boot_piece NAME PROGRAM ARGS...: NAME.out, NAME.err and NAME.status
+boot_piece() {
+	local name=$1
+	shift
+	"$@" >"$case_dir/$name.out" 2>"$case_dir/$name.err"
+	echo $? >"$case_dir/$name.status"
 }
 
 # mender_inside CASE inventory PORT: the inventory the daemon sends
@@ -56,99 +75,303 @@ mender_inside() {
 		kill "$daemon" "$server" 2>/dev/null
 		wait "$daemon" "$server" 2>/dev/null
 		head -1 /tmp/inventory >"$case_dir/inventory" 2>/dev/null
-		/usr/share/mender/inventory/mender-inventory-version >"$case_dir/script.out" 2>"$case_dir/script.err"
+		boot_piece script /usr/share/mender/inventory/mender-inventory-version
 	else
 		: >"$case_dir/installs"
 		for artifact; do
 			timeout 30 mender install "$artifact" >"$case_dir/install.log" 2>&1
-			echo "${artifact##*/}: $?" >>"$case_dir/installs"
+			printf '%s: %s: %s\n' "${artifact##*/}" $? "$(install_reason "$case_dir/install.log")" >>"$case_dir/installs"
 		done
 		timeout 30 mender show-provides >"$case_dir/provides" 2>>"$case_dir/install.log"
+		cp /mnt/out/installed "$case_dir/installed" 2>/dev/null
 	fi
-	[ ! -e /mnt/i ] || echo injected >>"$case_dir/inventory"
+	[ ! -e /mnt/i ] || echo injected >>"$case_dir/injected"
 	return 0
 }
 
-# inventory_verdict CASE: the keys the inventory script gave, as the server
-# got them (a repeated key is a list); of the client's own, artifact_name
-# where it is not the software version's
+# install_reason LOG: the gate's reason, as the client logged the script's
+# stderr, or the client's own reason for refusing the artifact
+install_reason() {
+	local gate
+	gate=$(grep -o 'version-gate: [^\\"]*' "$1")
+	if [ -n "$gate" ]; then
+		printf '%s\n' "$gate" | tr '\n' '/'
+	else
+		sed -n 's/.*level=error msg="\(\([^"\\]\|\\.\)*\)".*/\1/p' "$1" | head -1 | sed 's/\\"/"/g'
+	fi
+}
+
+# inventory_verdict CASE: the keys the inventory script gave and the
+# client's artifact_name and device_type, as the server got them (a
+# repeated key is a list), and the script's exit status
 inventory_verdict() {
-	if grep -q injected "$1/inventory"; then
+	if [ -e "$1/injected" ]; then
 		echo "a command was injected"
 		return
 	fi
 	[ -s "$1/inventory" ] || { echo "no inventory sent"; return; }
 	python3 -c '
 import json, sys
-own = {"device_type", "mender_client_version", "mender_bootloader_integration",
+own = {"mender_client_version", "mender_bootloader_integration",
        "kernel", "os", "hostname", "cpu_model", "mem_total_kB", "network_interfaces", "rootfs_type"}
 attributes = json.loads(open(sys.argv[1]).read())
-# artifact_name is the one the device started with: shown only where it is
-# not the software version
 print("; ".join("%s=%s" % (a["name"], a["value"]) for a in sorted(attributes, key=lambda a: a["name"])
-                if a["name"] not in own and not (a["name"] == "artifact_name" and a["value"] != "firmware")))
+                if a["name"] not in own))
 ' "$1/inventory"
+	echo "script exit status $(cat "$1/script.status")"
+}
+
+# provides_of ARTIFACT: its name, device types and provides, as mender-artifact reads them
+provides_of() {
+	mender-artifact read "$1" 2>/dev/null | sed -n 's/^  Name: //p; s/^  Compatible devices: //p; s/^\t\(rootfs-image\.[a-z]*:\)/\1/p' |
+		tr '\n' ';'
+}
+
+# mender_artifact NAME PROVIDED [mender-artifact options]: NAME.mender, with
+# the version gate, a payload that marks NAME installed, and
+# rootfs-image.version PROVIDED (none where it is -)
+mender_artifact() {
+	local name=$1 provided=$2 file
+	file=$artifacts/$(printf '%s' "$1" | tr -c 'A-Za-z0-9.+-' '_')
+	shift 2
+	mkdir -p "$file.d"
+	printf '#!/bin/sh\nprintf "%%s\\n" %q >>/mnt/out/installed\n' "$name" >"$file.d/payload"
+	[ "$provided" = - ] || set -- "$@" --provides "rootfs-image.version:$provided"
+	mender-artifact write module-image -T script -n "$name" -o "$file.mender" -f "$file.d/payload" \
+		-s "$stage/share/libversion/mender/ArtifactInstall_Enter_00_version-gate" "$@" >/dev/null &&
+		[ -s "$file.mender" ] && echo "$file.mender"
+}
+
+# bootstrap_tree NAME VERSION_LINE: an image tree of the device build's
+# runtime, whose /etc/version holds VERSION_LINE (none where it is -)
+bootstrap_tree() {
+	local tree=$work/trees/$1
+	DESTDIR=$tree cmake --install "$source_dir/build/mips" --prefix /usr --component runtime >/dev/null &&
+		DESTDIR=$tree cmake --install "$source_dir/build/mips" --prefix /usr --component standins >/dev/null || return 1
+	mkdir -p "$tree/etc"
+	ln -s /usr/mips-linux-gnu/lib "$tree/lib" # the image's C library
+	[ "$2" = - ] || printf '%s\n' "$2" >"$tree/etc/version"
+	echo "$tree"
 }
 
 mender_cases() {
 	openssl genrsa -traditional -out "$work/mender-agent.pem" 3072 2>/dev/null ||
 		{ echo "integrations: openssl cannot make the client's key" >&2; return 1; }
+	local hostile="4.2.7'\$(touch\${IFS}/mnt/i)'"
 	[ -d "$work/devices/minor-hostile" ] ||
-		device minor-hostile "$(version_line "4.2.7'\$(touch\${IFS}/mnt/i)'" 1)" "$sample_cmdline" "$sample_factory"
+		device minor-hostile "$(version_line "$hostile" 1)" "$sample_cmdline" "$sample_factory"
 	device hardware-equals "$sample_version" "$sample_cmdline" "hw_version=QEV2=B3"
 	device hardware-control-byte "$sample_version" "$sample_cmdline" "hw_version=QEV2$(printf '\033')[2J"
 	device hardware-utf-8 "$sample_version" "$sample_cmdline" "hw_version=QEV2-$(printf '\302\233')B3"
+	device hardware-long "$sample_version" "$sample_cmdline" "hw_version=$(printf 'B%.0s' $(seq 200))"
+	device hardware-unreadable "$sample_version" "$sample_cmdline" "$sample_factory"
+	rm "$work/devices/hardware-unreadable/etc/factory-settings"
 	device minor-utf-8 "$(version_line "4.2.7$(printf '\303\251')" 1)" "$sample_cmdline" "$sample_factory"
 	device boot-newline "$sample_version" "$(printf 'console=ttyS0 U-Boot: 2019.07 a 02/07/2019 b\n11:42:17)')" "$sample_factory"
-	local sw="software_version=4.2.7 build 1534[3fa2c91] (2019-06-21 14:05:09); software_version_build=4.2.7 build 1534; software_version_short=4.2.7"
+	local sw="software_artifact_name=4.2.7+build.1534; software_version=4.2.7 build 1534[3fa2c91] (2019-06-21 14:05:09); software_version_build=4.2.7 build 1534; software_version_short=4.2.7"
+	local named="artifact_name=4.2.7+build.1534; boot_loader_version=2019.07"
+	local status0="script exit status 0"
+	# device, version-info (the case's: real, missing, cut off, failing),
+	# the inventory, and what the pieces said
 	local table=(
-		sample "boot_loader_version=2019.07; hardware_version=QEV2-B3; $sw"
-		no-versions "boot_loader_version=--; hardware_version=--; $sw"
-		version-unreadable "artifact_name=firmware; boot_loader_version=2019.07; hardware_version=QEV2-B3"
-		minor-hostile "boot_loader_version=2019.07; hardware_version=QEV2-B3; software_version=4.2.7'\$(touch\${IFS}/mnt/i)' build 1[3fa2c91] (2019-06-21 14:05:09); software_version_build=4.2.7'\$(touch\${IFS}/mnt/i)' build 1; software_version_short=4.2.7'\$(touch\${IFS}/mnt/i)'"
-		hardware-equals "boot_loader_version=2019.07; hardware_version=QEV2=B3; $sw"
-		hardware-control-byte "boot_loader_version=2019.07; $sw"
-		hardware-utf-8 "boot_loader_version=2019.07; $sw"
-		minor-utf-8 "artifact_name=firmware; boot_loader_version=2019.07; hardware_version=QEV2-B3"
-		boot-newline "boot_loader_version=2019.07; hardware_version=QEV2-B3; $sw"
+		sample real "$named; device_type=qev2-QEV2-B3; hardware_version=QEV2-B3; $sw
+$status0" ""
+		no-versions real "artifact_name=4.2.7+build.1534; boot_loader_version=--; device_type=qev2; hardware_version=--; $sw
+$status0" ""
+		version-unreadable real "artifact_name=firmware; boot_loader_version=2019.07; device_type=qev2-QEV2-B3; hardware_version=QEV2-B3
+$status0" "version-info: cannot read the software version: /etc/version: Is a directory
+mender-inventory-version: no software_version: the software version cannot be read
+mender-inventory-version: no software_version_short: the software version cannot be read
+mender-inventory-version: no software_version_build: the software version cannot be read
+mender-inventory-version: no software_artifact_name: the software version cannot be read"
+		minor-hostile real "artifact_name=$hostile+build.1; boot_loader_version=2019.07; device_type=qev2-QEV2-B3; hardware_version=QEV2-B3; software_artifact_name=$hostile+build.1; software_version=$hostile build 1[3fa2c91] (2019-06-21 14:05:09); software_version_build=$hostile build 1; software_version_short=$hostile
+$status0" ""
+		hardware-equals real "$named; device_type=; hardware_version=QEV2=B3; $sw
+$status0" ""
+		hardware-control-byte real "$named; device_type=; $sw
+$status0" "mender-inventory-version: no hardware_version: the hardware version holds bytes other than printable ASCII"
+		hardware-utf-8 real "$named; device_type=; $sw
+$status0" "mender-inventory-version: no hardware_version: the hardware version holds bytes other than printable ASCII"
+		hardware-long real "$named; device_type=; $sw
+$status0" "version-info: cannot read the hardware version: the factory settings cannot be read, or hold a record of another format (the system log says which)
+mender-inventory-version: no hardware_version: the hardware version cannot be read"
+		hardware-unreadable real "$named; device_type=; $sw
+$status0" "version-info: cannot read the hardware version: the factory settings cannot be read, or hold a record of another format (the system log says which)
+mender-inventory-version: no hardware_version: the hardware version cannot be read"
+		minor-utf-8 real "artifact_name=firmware; boot_loader_version=2019.07; device_type=qev2-QEV2-B3; hardware_version=QEV2-B3
+$status0" "mender-inventory-version: no software_version: the software version holds bytes other than printable ASCII
+mender-inventory-version: no software_version_short: the software version holds bytes other than printable ASCII
+mender-inventory-version: no software_version_build: the software version holds bytes other than printable ASCII
+mender-inventory-version: no software_artifact_name: the software version holds bytes other than printable ASCII"
+		boot-newline real "$named; device_type=qev2-QEV2-B3; hardware_version=QEV2-B3; $sw
+$status0" ""
+		sample missing "artifact_name=firmware; device_type=
+$status0" "mender-inventory-version: no version-info: no key is sent"
+		sample cut "artifact_name=firmware; device_type=
+$status0" "mender-inventory-version: version-info gave no versions: no key is sent"
+		sample failing "artifact_name=firmware; device_type=
+$status0" "mender-inventory-version: version-info gave no versions: no key is sent"
 	)
 	local i port=$((20000 + $$ % 20000)) dirs=()
-	for ((i = 0; i < ${#table[@]}; i += 2)); do
-		dirs+=("$(new_case mender "${table[i]}" "${table[i]}" host)")
+	for ((i = 0; i < ${#table[@]}; i += 4)); do
+		dirs+=("$(new_case mender "inventory-${table[i]}-${table[i + 1]}" "${table[i]}" host)")
+		mender_tool "${dirs[-1]}" "${table[i + 1]}"
 		parallel run_case "${dirs[-1]}" mender inventory $((port + i))
 	done
 
-	# Artifacts: a script module, installed offline
-	local artifacts=$work/artifacts
+	# Artifacts through the version gate, installed offline
+	artifacts=$work/artifacts
 	mkdir -p "$artifacts"
-	printf '#!/bin/sh\necho "$0" >>/mnt/out/installed\n' >"$artifacts/payload" # the script module runs it
-	# artifact NAME [mender-artifact options]: NAME.mender for qev2
-	artifact() {
-		mender-artifact write module-image -T script -t qev2 -n "$1" -o "$artifacts/${1// /_}.mender" \
-			-f "$artifacts/payload" "${@:2}" >/dev/null
-	}
-	artifact "4.2.8 build 1600" --provides "software.version:4.2.8 build 1600" &&
-		artifact "depends on the running software" --artifact-name-depends "4.2.7 build 1534" &&
-		artifact "depends on another software" --artifact-name-depends "4.2.6 build 1" ||
+	local newer equal older unnamed name_form four quote newline not_utf_8 long wrong_type depends other_depends
+	newer=$(mender_artifact 4.2.8+build.1600 "4.2.8 build 1600" -t qev2-QEV2-B3 -t qev2-QEV2-B4) &&
+		equal=$(mender_artifact 4.2.7+build.1534 "4.2.7 build 1534" -t qev2-QEV2-B3) &&
+		older=$(mender_artifact 4.2.6+build.9999 "4.2.6 build 9999" -t qev2-QEV2-B3) &&
+		unnamed=$(mender_artifact release-43 - -t qev2-QEV2-B3) &&
+		name_form=$(mender_artifact release-44 4.2.8+build.1600 -t qev2-QEV2-B3) &&
+		four=$(mender_artifact release-45 4.2.7.1535 -t qev2-QEV2-B3) &&
+		quote=$(mender_artifact release-46 "4.2.8 build 1600\"; touch /mnt/i" -t qev2-QEV2-B3) &&
+		newline=$(mender_artifact release-47 "$(printf '4.2.8 build 1600\nrootfs-image.version: 9')" -t qev2-QEV2-B3) &&
+		not_utf_8=$(mender_artifact release-48 "$(printf '4.2.8\377 build 1600')" -t qev2-QEV2-B3) &&
+		long=$(mender_artifact release-49 "4.2.8$(printf 'b%.0s' $(seq 200)) build 1600" -t qev2-QEV2-B3) &&
+		wrong_type=$(mender_artifact for-B4 "4.2.8 build 1600" -t qev2-QEV2-B4) &&
+		depends=$(mender_artifact depends-on-4.2.7 "4.2.8 build 1600" -t qev2-QEV2-B3 --artifact-name-depends 4.2.7+build.1534) &&
+		other_depends=$(mender_artifact depends-on-4.2.6 "4.2.8 build 1600" -t qev2-QEV2-B3 --artifact-name-depends 4.2.6+build.1) ||
 		{ echo "integrations: mender-artifact cannot write the artifacts" >&2; return 1; }
-	local install_dir depends_dir other_dir
-	install_dir=$(new_case mender install sample host)
-	parallel run_case "$install_dir" mender install $((port + 100)) "$artifacts/4.2.8_build_1600.mender"
-	depends_dir=$(new_case mender depends sample host)
-	parallel run_case "$depends_dir" mender install $((port + 101)) "$artifacts/depends_on_the_running_software.mender"
-	other_dir=$(new_case mender depends-other sample host)
-	parallel run_case "$other_dir" mender install $((port + 102)) "$artifacts/depends_on_another_software.mender"
+
+	# The bootstrap artifacts the writer makes of image trees
+	local trees=(sample "$sample_version" minor-hostile "$(version_line "$hostile" 1)" minor-utf-8 "$(version_line "4.2.7$(printf '\303\251')" 1)"
+		no-version - version-unreadable -)
+	local tree bootstraps=()
+	for ((i = 0; i < ${#trees[@]}; i += 2)); do
+		tree=$(bootstrap_tree "${trees[i]}" "${trees[i + 1]}") ||
+			{ echo "integrations: cannot stage the image tree ${trees[i]}" >&2; return 1; }
+		bootstraps+=("$tree")
+	done
+	mkdir "${bootstraps[-1]}/etc/version" # a directory: read fails
+	for tree in "${bootstraps[@]}"; do
+		busybox sh "$stage/share/libversion/mender/version-mender-bootstrap-artifact" -t qev2-QEV2-B3 -t 'qev2-QEV2-B4' "$tree" "$tree.mender" >"$tree.out" 2>"$tree.err"
+		echo $? >"$tree.status"
+	done
+
+	# case device artifacts...
+	local installs=(
+		newer sample "$newer"
+		equal sample "$equal"
+		older sample "$older"
+		without-version sample "$unnamed"
+		name-form sample "$name_form"
+		four-numbers sample "$four"
+		quote sample "$quote"
+		newline sample "$newline"
+		not-utf-8 sample "$not_utf_8"
+		long sample "$long"
+		wrong-type sample "$wrong_type"
+		unreadable version-unreadable "$newer"
+		hardware-unreadable hardware-control-byte "$newer"
+		hostile-installed minor-hostile "$newer"
+		depends sample "$depends"
+		other-depends sample "$other_depends"
+		bootstrap sample "${bootstraps[0]}.mender"
+	)
+	local install_dirs=()
+	for ((i = 0; i < ${#installs[@]}; i += 3)); do
+		install_dirs+=("$(new_case mender "install-${installs[i]}" "${installs[i + 1]}" host)")
+		# shellcheck disable=SC2086 # the artifacts are words
+		parallel run_case "${install_dirs[-1]}" mender install $((port + 100 + i)) ${installs[i + 2]}
+	done
 	all_run
 
-	echo "-- Mender client $(dpkg-query -W -f='${Version}' mender-client): the inventory the daemon sends"
-	for ((i = 0; i < ${#table[@]}; i += 2)); do
-		judge "mender inventory on ${table[i]}" "$(inventory_verdict "${dirs[i / 2]}")" "${table[i + 1]}"
+	echo "-- Mender client $(dpkg-query -W -f='${Version}' mender-client): the inventory the daemon sends, under busybox sh"
+	judge "mender pieces run under busybox sh" "$(cut -d' ' -f1 "${dirs[0]}/shell")" "BusyBox"
+	for ((i = 0; i < ${#table[@]}; i += 4)); do
+		judge "mender inventory on ${table[i]}, version-info ${table[i + 1]}" "$(inventory_verdict "${dirs[i / 4]}")" "${table[i + 2]}"
+		judge "mender inventory script's reasons on ${table[i]}, version-info ${table[i + 1]}" \
+			"$(cat "${dirs[i / 4]}/script.err")" "${table[i + 3]}"
 	done
 	judge "mender inventory script on sample, as it prints it" "$(cat "${dirs[0]}/script.out")" "$(cat "$here/sample/inventory")"
-	echo "-- Mender client: artifact_info, install, provides and depends"
-	judge "mender artifact_info from /etc/version" "$(cat "$install_dir/artifact_info")" "artifact_name=4.2.7 build 1534"
-	judge "mender install, then its provides" "$(cat "$install_dir/installs") | $(tr '\n' ';' <"$install_dir/provides")" \
-		"4.2.8_build_1600.mender: 0 | artifact_name=4.2.8 build 1600;rootfs-image.script.version=4.2.8 build 1600;software.version=4.2.8 build 1600;"
-	judge "mender depends on the running software" "$(cat "$depends_dir/installs")" "depends_on_the_running_software.mender: 0"
-	judge "mender depends on another software" "$(cat "$other_dir/installs")" "depends_on_another_software.mender: 1"
+
+	echo "-- Mender client: artifact_info and device type at boot"
+	local boot=(
+		sample 0 "artifact_name=4.2.7+build.1534" "" 0 "device_type=qev2-QEV2-B3" ""
+		no-versions 0 "artifact_name=4.2.7+build.1534" "" 0 "device_type=qev2" ""
+		version-unreadable 1 "artifact_name=firmware" "version-mender-artifact-info: /etc/mender/artifact_info left as it is: the software version cannot be read: version-info: cannot read the software version: /etc/version: Is a directory" 0 "device_type=qev2-QEV2-B3" ""
+		minor-utf-8 1 "artifact_name=firmware" "version-mender-artifact-info: /etc/mender/artifact_info left as it is: the software version holds bytes other than printable ASCII" 0 "device_type=qev2-QEV2-B3" ""
+		hardware-equals 0 "artifact_name=4.2.7+build.1534" "" 1 "" "version-mender-device-type: no device type: the hardware version is not one word of letters, digits and ._+,:~-"
+		hardware-control-byte 0 "artifact_name=4.2.7+build.1534" "" 1 "" "version-mender-device-type: no device type: the hardware version is not one word of letters, digits and ._+,:~-"
+		hardware-long 0 "artifact_name=4.2.7+build.1534" "" 1 "" "version-mender-device-type: no device type: the hardware version cannot be read: version-info: cannot read the hardware version: the factory settings cannot be read, or hold a record of another format (the system log says which)"
+		hardware-unreadable 0 "artifact_name=4.2.7+build.1534" "" 1 "" "version-mender-device-type: no device type: the hardware version cannot be read: version-info: cannot read the hardware version: the factory settings cannot be read, or hold a record of another format (the system log says which)"
+	)
+	local dir j
+	for ((i = 0; i < ${#boot[@]}; i += 7)); do
+		for ((j = 0; j < ${#table[@]}; j += 4)); do
+			[ "${table[j]} ${table[j + 1]}" = "${boot[i]} real" ] && dir=${dirs[j / 4]}
+		done
+		judge "mender artifact_info on ${boot[i]}" \
+			"$(cat "$dir/artifact-info.status") $(cat "$dir/artifact_info" 2>/dev/null) $(cat "$dir/artifact-info.err")" \
+			"${boot[i + 1]} ${boot[i + 2]} ${boot[i + 3]}"
+		judge "mender device type on ${boot[i]}" \
+			"$(cat "$dir/device-type.status") $(cat "$dir/device_type" 2>/dev/null) $(cat "$dir/device-type.err")" \
+			"${boot[i + 4]} ${boot[i + 5]} ${boot[i + 6]}"
+	done
+
+	echo "-- Mender client: the version gate, installing offline"
+	local gate_expected=(
+		"4.2.8+build.1600.mender: 0: version-gate: installing 4.2.8 build 1600 over 4.2.7 build 1534/ | 4.2.8+build.1600"
+		"4.2.7+build.1534.mender: 1: version-gate: refused: the artifact's version 4.2.7 build 1534 is not newer than the installed 4.2.7 build 1534/ | "
+		"4.2.6+build.9999.mender: 1: version-gate: refused: the artifact's version 4.2.6 build 9999 is not newer than the installed 4.2.7 build 1534/ | "
+		"release-43.mender: 1: version-gate: refused: the artifact's version cannot be told: it provides no rootfs-image.version/ | "
+		"release-44.mender: 1: version-gate: refused: the artifact's version cannot be told: its rootfs-image.version '4.2.8+build.1600' is an artifact name; it holds the version as 4.2.7 build 1534/ | "
+		"release-45.mender: 1: version-gate: refused: the artifact's version cannot be told: its rootfs-image.version '4.2.7.1535' is four numbers; it holds the version as 4.2.7 build 1534/ | "
+		"release-46.mender: 1: version-gate: refused: the artifact's version cannot be told: its rootfs-image.version holds a quote, a backslash or a byte other than text/ | "
+		"release-47.mender: 1: version-gate: refused: the artifact's version cannot be told: its rootfs-image.version holds a quote, a backslash or a byte other than text/ | "
+		"release-48.mender: 1: version-gate: refused: the artifact's version '4.2.8??? build 1600' cannot be compared with the installed 4.2.7 build 1534/ | "
+		"release-49.mender: 1: version-gate: refused: the artifact's version '4.2.8$(printf 'b%.0s' $(seq 200)) build 1600' cannot be compared with the installed 4.2.7 build 1534/ | "
+		"for-B4.mender: 1: Reading headers failed: installer: failed to read Artifact: readHeaderV3: handleHeaderReads: installer: image (device types [qev2-QEV2-B4]) not compatible with device qev2-QEV2-B3 | "
+		"4.2.8+build.1600.mender: 1: version-gate: refused: the installed version cannot be read/ | "
+		"4.2.8+build.1600.mender: 1: Could not determine device type: open /var/lib/mender/device_type: no such file or directory | "
+		"4.2.8+build.1600.mender: 0: version-gate: installing 4.2.8 build 1600 over $hostile build 1/ | 4.2.8+build.1600"
+		"depends-on-4.2.7.mender: 0: version-gate: installing 4.2.8 build 1600 over 4.2.7 build 1534/ | depends-on-4.2.7"
+		"depends-on-4.2.6.mender: 1: Artifact dependency \"artifact_name\" not satisfied by currently installed artifact ([4.2.6+build.1] != 4.2.7+build.1534). | "
+		"sample.mender: 1: Reading headers failed: Artifact reader returned an unknown installer type | "
+	)
+	for ((i = 0; i < ${#installs[@]}; i += 3)); do
+		dir=${install_dirs[i / 3]}
+		judge "mender install ${installs[i]}" \
+			"$(cat "$dir/installs") | $(cat /dev/null "$dir/injected" "$dir/installed" 2>/dev/null)" "${gate_expected[i / 3]}"
+	done
+	judge "mender install newer, then its provides" "$(tr '\n' ';' <"${install_dirs[0]}/provides")" \
+		"artifact_name=4.2.8+build.1600;rootfs-image.script.version=4.2.8+build.1600;rootfs-image.version=4.2.8 build 1600;"
+
+	echo "-- Mender: the bootstrap artifact of an image tree, with the device build"
+	local bootstrap_expected=(
+		"0 4.2.7+build.1534;'[qev2-QEV2-B3 qev2-QEV2-B4]';rootfs-image.software: 4.2.7 build 1534[3fa2c91] (2019-06-21 14:05:09);rootfs-image.version: 4.2.7 build 1534; "
+		"0 $hostile+build.1;'[qev2-QEV2-B3 qev2-QEV2-B4]';rootfs-image.software: $hostile build 1[3fa2c91] (2019-06-21 14:05:09);rootfs-image.version: $hostile build 1; "
+		"1  version-mender-bootstrap-artifact: ${bootstraps[2]}.mender not written: the software version holds bytes other than printable ASCII"
+		"1  version-mender-bootstrap-artifact: ${bootstraps[3]}.mender not written: ${bootstraps[3]}/etc/version is no file"
+		"1  version-mender-bootstrap-artifact: ${bootstraps[4]}.mender not written: ${bootstraps[4]}/etc/version is no file"
+	)
+	for ((i = 0; i < ${#trees[@]}; i += 2)); do
+		tree=${bootstraps[i / 2]}
+		judge "mender bootstrap artifact of ${trees[i]}" \
+			"$(cat "$tree.status") $([ ! -e "$tree.mender" ] || provides_of "$tree.mender") $(cat "$tree.err")" "${bootstrap_expected[i / 2]}"
+	done
+}
+
+# mender_tool DIR KIND: the case's version-info: the real one, none, one
+# whose output is cut off in a value, or one that fails after all of it
+mender_tool() {
+	local tool=$1/bin/version-info
+	case $2 in
+	real) ;;
+	missing) rm "$tool" ;;
+	cut | failing)
+		mv "$tool" "$tool.real"
+		if [ "$2" = cut ]; then
+			printf '#!/bin/sh\n"$0.real" "$@" | head -c 60\n' >"$tool"
+		else
+			printf '#!/bin/sh\n"$0.real" "$@"\nexit 3\n' >"$tool"
+		fi
+		chmod 755 "$tool"
+		;;
+	esac
 }

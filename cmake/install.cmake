@@ -73,6 +73,6 @@ install(FILES ${PROJECT_BINARY_DIR}/rauc-system.conf DESTINATION ${CMAKE_INSTALL
 	RENAME system.conf COMPONENT integrations EXCLUDE_FROM_ALL)
 install(PROGRAMS ${integrations}/mender/mender-inventory-version DESTINATION ${CMAKE_INSTALL_DATADIR}/mender/inventory
 	COMPONENT integrations EXCLUDE_FROM_ALL)
-install(PROGRAMS ${integrations}/mender/ArtifactInstall_Enter_00_version-gate
+install(PROGRAMS ${integrations}/mender/Download_Leave_00_version-gate
 	${integrations}/mender/version-mender-bootstrap-artifact DESTINATION ${CMAKE_INSTALL_DATADIR}/libversion/mender
 	COMPONENT integrations EXCLUDE_FROM_ALL)

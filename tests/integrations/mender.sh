@@ -26,6 +26,9 @@ mender_setup() {
 	chmod 755 /usr/share/mender/identity/mender-device-identity
 	cp "$stage/share/mender/inventory/mender-inventory-version" /usr/share/mender/inventory/
 	cp "$work/mender-agent.pem" /var/lib/mender/mender-agent.pem
+	mkdir -p /etc/mender/scripts
+	echo 3 >/etc/mender/scripts/version
+	cp "$stage/share/libversion/mender/Download_Leave_00_version-gate" /etc/mender/scripts/
 	cat >/etc/mender/mender.conf <<-CONF
 		{
 		  "ServerURL": "http://127.0.0.1:$1",
@@ -82,7 +85,7 @@ mender_inside() {
 			timeout 30 mender install "$artifact" >"$case_dir/install.log" 2>&1
 			printf '%s: %s: %s\n' "${artifact##*/}" $? "$(install_reason "$case_dir/install.log")" >>"$case_dir/installs"
 		done
-		timeout 30 mender show-provides >"$case_dir/provides" 2>>"$case_dir/install.log"
+		{ timeout 30 mender show-artifact && timeout 30 mender show-provides; } >"$case_dir/provides" 2>>"$case_dir/install.log"
 		cp /mnt/out/installed "$case_dir/installed" 2>/dev/null
 	fi
 	[ ! -e /mnt/i ] || echo injected >>"$case_dir/injected"
@@ -128,8 +131,8 @@ provides_of() {
 }
 
 # mender_artifact NAME PROVIDED [mender-artifact options]: NAME.mender, with
-# the version gate, a payload that marks NAME installed, and
-# rootfs-image.version PROVIDED (none where it is -)
+# a payload that marks NAME installed, and rootfs-image.version PROVIDED
+# (none where it is -)
 mender_artifact() {
 	local name=$1 provided=$2 file
 	file=$artifacts/$(printf '%s' "$1" | tr -c 'A-Za-z0-9.+-' '_')
@@ -137,8 +140,7 @@ mender_artifact() {
 	mkdir -p "$file.d"
 	printf '#!/bin/sh\nprintf "%%s\\n" %q >>/mnt/out/installed\n' "$name" >"$file.d/payload"
 	[ "$provided" = - ] || set -- "$@" --provides "rootfs-image.version:$provided"
-	mender-artifact write module-image -T script -n "$name" -o "$file.mender" -f "$file.d/payload" \
-		-s "$stage/share/libversion/mender/ArtifactInstall_Enter_00_version-gate" "$@" >/dev/null &&
+	mender-artifact write module-image -T script -n "$name" -o "$file.mender" -f "$file.d/payload" "$@" >/dev/null &&
 		[ -s "$file.mender" ] && echo "$file.mender"
 }
 
@@ -222,7 +224,7 @@ $status0" "mender-inventory-version: version-info gave no versions: no key is se
 	# Artifacts through the version gate, installed offline
 	artifacts=$work/artifacts
 	mkdir -p "$artifacts"
-	local newer equal older unnamed name_form four quote newline not_utf_8 long wrong_type depends other_depends
+	local refused_in_install newer equal older unnamed name_form four quote newline not_utf_8 long in_a_value only_in_a_value elsewhere wrong_type depends other_depends
 	newer=$(mender_artifact 4.2.8+build.1600 "4.2.8 build 1600" -t qev2-QEV2-B3 -t qev2-QEV2-B4) &&
 		equal=$(mender_artifact 4.2.7+build.1534 "4.2.7 build 1534" -t qev2-QEV2-B3) &&
 		older=$(mender_artifact 4.2.6+build.9999 "4.2.6 build 9999" -t qev2-QEV2-B3) &&
@@ -233,6 +235,11 @@ $status0" "mender-inventory-version: version-info gave no versions: no key is se
 		newline=$(mender_artifact release-47 "$(printf '4.2.8 build 1600\nrootfs-image.version: 9')" -t qev2-QEV2-B3) &&
 		not_utf_8=$(mender_artifact release-48 "$(printf '4.2.8\377 build 1600')" -t qev2-QEV2-B3) &&
 		long=$(mender_artifact release-49 "4.2.8$(printf 'b%.0s' $(seq 200)) build 1600" -t qev2-QEV2-B3) &&
+		in_a_value=$(mender_artifact release-50 "4.2.6 build 1" -t qev2-QEV2-B3 --provides 'rootfs-image.note:"rootfs-image.version": "9.9.9"') &&
+		only_in_a_value=$(mender_artifact release-51 - -t qev2-QEV2-B3 --provides 'rootfs-image.note:"rootfs-image.version": "9.9.9"') &&
+		elsewhere=$(mender_artifact release-52 "4.2.6 build 1" -t qev2-QEV2-B3 --clears-provides rootfs-image.version) &&
+		printf '#!/bin/sh\nexit 1\n' >"$artifacts/ArtifactInstall_Enter_00_refuse" &&
+		refused_in_install=$(mender_artifact release-53 "4.2.8 build 1600" -t qev2-QEV2-B3 -s "$artifacts/ArtifactInstall_Enter_00_refuse") &&
 		wrong_type=$(mender_artifact for-B4 "4.2.8 build 1600" -t qev2-QEV2-B4) &&
 		depends=$(mender_artifact depends-on-4.2.7 "4.2.8 build 1600" -t qev2-QEV2-B3 --artifact-name-depends 4.2.7+build.1534) &&
 		other_depends=$(mender_artifact depends-on-4.2.6 "4.2.8 build 1600" -t qev2-QEV2-B3 --artifact-name-depends 4.2.6+build.1) ||
@@ -265,6 +272,10 @@ $status0" "mender-inventory-version: version-info gave no versions: no key is se
 		newline sample "$newline"
 		not-utf-8 sample "$not_utf_8"
 		long sample "$long"
+		in-a-value sample "$in_a_value"
+		only-in-a-value sample "$only_in_a_value"
+		elsewhere sample "$elsewhere"
+		refused-in-install sample "$refused_in_install"
 		wrong-type sample "$wrong_type"
 		unreadable version-unreadable "$newer"
 		hardware-unreadable hardware-control-byte "$newer"
@@ -314,33 +325,39 @@ $status0" "mender-inventory-version: version-info gave no versions: no key is se
 			"${boot[i + 4]} ${boot[i + 5]} ${boot[i + 6]}"
 	done
 
-	echo "-- Mender client: the version gate, installing offline"
+	echo "-- Mender client: the version gate, installing offline: the reason, the payload's mark, the name and provides after"
 	local gate_expected=(
-		"4.2.8+build.1600.mender: 0: version-gate: installing 4.2.8 build 1600 over 4.2.7 build 1534/ | 4.2.8+build.1600"
-		"4.2.7+build.1534.mender: 1: version-gate: refused: the artifact's version 4.2.7 build 1534 is not newer than the installed 4.2.7 build 1534/ | "
-		"4.2.6+build.9999.mender: 1: version-gate: refused: the artifact's version 4.2.6 build 9999 is not newer than the installed 4.2.7 build 1534/ | "
-		"release-43.mender: 1: version-gate: refused: the artifact's version cannot be told: it provides no rootfs-image.version/ | "
-		"release-44.mender: 1: version-gate: refused: the artifact's version cannot be told: its rootfs-image.version '4.2.8+build.1600' is an artifact name; it holds the version as 4.2.7 build 1534/ | "
-		"release-45.mender: 1: version-gate: refused: the artifact's version cannot be told: its rootfs-image.version '4.2.7.1535' is four numbers; it holds the version as 4.2.7 build 1534/ | "
-		"release-46.mender: 1: version-gate: refused: the artifact's version cannot be told: its rootfs-image.version holds a quote, a backslash or a byte other than text/ | "
-		"release-47.mender: 1: version-gate: refused: the artifact's version cannot be told: its rootfs-image.version holds a quote, a backslash or a byte other than text/ | "
-		"release-48.mender: 1: version-gate: refused: the artifact's version '4.2.8??? build 1600' cannot be compared with the installed 4.2.7 build 1534/ | "
-		"release-49.mender: 1: version-gate: refused: the artifact's version '4.2.8$(printf 'b%.0s' $(seq 200)) build 1600' cannot be compared with the installed 4.2.7 build 1534/ | "
-		"for-B4.mender: 1: Reading headers failed: installer: failed to read Artifact: readHeaderV3: handleHeaderReads: installer: image (device types [qev2-QEV2-B4]) not compatible with device qev2-QEV2-B3 | "
-		"4.2.8+build.1600.mender: 1: version-gate: refused: the installed version cannot be read/ | "
-		"4.2.8+build.1600.mender: 1: Could not determine device type: open /var/lib/mender/device_type: no such file or directory | "
-		"4.2.8+build.1600.mender: 0: version-gate: installing 4.2.8 build 1600 over $hostile build 1/ | 4.2.8+build.1600"
-		"depends-on-4.2.7.mender: 0: version-gate: installing 4.2.8 build 1600 over 4.2.7 build 1534/ | depends-on-4.2.7"
-		"depends-on-4.2.6.mender: 1: Artifact dependency \"artifact_name\" not satisfied by currently installed artifact ([4.2.6+build.1] != 4.2.7+build.1534). | "
-		"sample.mender: 1: Reading headers failed: Artifact reader returned an unknown installer type | "
+		"4.2.8+build.1600.mender: 0: version-gate: installing 4.2.8 build 1600 over 4.2.7 build 1534/ | 4.2.8+build.1600 | 4.2.8+build.1600;artifact_name=4.2.8+build.1600;rootfs-image.script.version=4.2.8+build.1600;rootfs-image.version=4.2.8 build 1600;"
+		"4.2.7+build.1534.mender: 1: version-gate: refused: the artifact's version 4.2.7 build 1534 is not newer than the installed 4.2.7 build 1534/ |  | 4.2.7+build.1534;"
+		"4.2.6+build.9999.mender: 1: version-gate: refused: the artifact's version 4.2.6 build 9999 is not newer than the installed 4.2.7 build 1534/ |  | 4.2.7+build.1534;"
+		"release-43.mender: 1: version-gate: refused: the artifact's version cannot be told: it provides no rootfs-image.version/ |  | 4.2.7+build.1534;"
+		"release-44.mender: 1: version-gate: refused: the artifact's version cannot be told: its rootfs-image.version '4.2.8+build.1600' is an artifact name; it holds the version as 4.2.7 build 1534/ |  | 4.2.7+build.1534;"
+		"release-45.mender: 1: version-gate: refused: the artifact's version cannot be told: its rootfs-image.version '4.2.7.1535' is four numbers; it holds the version as 4.2.7 build 1534/ |  | 4.2.7+build.1534;"
+		"release-46.mender: 1: version-gate: refused: the artifact's version cannot be told: its rootfs-image.version holds a quote, a backslash or a byte other than text/ |  | 4.2.7+build.1534;"
+		"release-47.mender: 1: version-gate: refused: the artifact's version cannot be told: its rootfs-image.version holds a quote, a backslash or a byte other than text/ |  | 4.2.7+build.1534;"
+		"release-48.mender: 1: version-gate: refused: the artifact's version '4.2.8??? build 1600' cannot be compared with the installed 4.2.7 build 1534/ |  | 4.2.7+build.1534;"
+		"release-49.mender: 1: version-gate: refused: the artifact's version '4.2.8$(printf 'b%.0s' $(seq 200)) build 1600' cannot be compared with the installed 4.2.7 build 1534/ |  | 4.2.7+build.1534;"
+		"release-50.mender: 1: version-gate: refused: the artifact's version 4.2.6 build 1 is not newer than the installed 4.2.7 build 1534/ |  | 4.2.7+build.1534;"
+		"release-51.mender: 1: version-gate: refused: the artifact's version cannot be told: it provides no rootfs-image.version/ |  | 4.2.7+build.1534;"
+		"release-52.mender: 1: version-gate: refused: the artifact's version 4.2.6 build 1 is not newer than the installed 4.2.7 build 1534/ |  | 4.2.7+build.1534;"
+		"release-53.mender: 1: version-gate: installing 4.2.8 build 1600 over 4.2.7 build 1534/ |  | release-53_INCONSISTENT;artifact_name=release-53_INCONSISTENT;rootfs-image.script.version=release-53;rootfs-image.version=4.2.8 build 1600;"
+		"for-B4.mender: 1: Reading headers failed: installer: failed to read Artifact: readHeaderV3: handleHeaderReads: installer: image (device types [qev2-QEV2-B4]) not compatible with device qev2-QEV2-B3 |  | 4.2.7+build.1534;"
+		"4.2.8+build.1600.mender: 1: version-gate: refused: the installed version cannot be read/ |  | firmware;"
+		"4.2.8+build.1600.mender: 1: Could not determine device type: open /var/lib/mender/device_type: no such file or directory |  | 4.2.7+build.1534;"
+		"4.2.8+build.1600.mender: 0: version-gate: installing 4.2.8 build 1600 over $hostile build 1/ | 4.2.8+build.1600 | 4.2.8+build.1600;artifact_name=4.2.8+build.1600;rootfs-image.script.version=4.2.8+build.1600;rootfs-image.version=4.2.8 build 1600;"
+		"depends-on-4.2.7.mender: 0: version-gate: installing 4.2.8 build 1600 over 4.2.7 build 1534/ | depends-on-4.2.7 | depends-on-4.2.7;artifact_name=depends-on-4.2.7;rootfs-image.script.version=depends-on-4.2.7;rootfs-image.version=4.2.8 build 1600;"
+		"depends-on-4.2.6.mender: 1: Artifact dependency \"artifact_name\" not satisfied by currently installed artifact ([4.2.6+build.1] != 4.2.7+build.1534). |  | 4.2.7+build.1534;"
+		"sample.mender: 1: Reading headers failed: Artifact reader returned an unknown installer type |  | 4.2.7+build.1534;"
 	)
 	for ((i = 0; i < ${#installs[@]}; i += 3)); do
 		dir=${install_dirs[i / 3]}
 		judge "mender install ${installs[i]}" \
-			"$(cat "$dir/installs") | $(cat /dev/null "$dir/injected" "$dir/installed" 2>/dev/null)" "${gate_expected[i / 3]}"
+			"$(cat "$dir/installs") | $(cat /dev/null "$dir/injected" "$dir/installed" 2>/dev/null) | $(tr '\n' ';' <"$dir/provides")" \
+			"${gate_expected[i / 3]}"
 	done
-	judge "mender install newer, then its provides" "$(tr '\n' ';' <"${install_dirs[0]}/provides")" \
-		"artifact_name=4.2.8+build.1600;rootfs-image.script.version=4.2.8+build.1600;rootfs-image.version=4.2.8 build 1600;"
+
+	echo "-- Mender: the pieces' usage and write failures, under busybox sh"
+	mender_usage_cases
 
 	echo "-- Mender: the bootstrap artifact of an image tree, with the device build"
 	local bootstrap_expected=(
@@ -374,4 +391,51 @@ mender_tool() {
 		chmod 755 "$tool"
 		;;
 	esac
+}
+
+# The pieces' usage, their help, and what they do where they cannot write,
+# on the sample device: each one's exit status, stdout and stderr. A fixed
+# FILE.new in the way (a directory) stops no piece: each run writes a
+# temporary file of its own.
+mender_usage_cases() {
+	local dir out=$work/usage sbin=$stage/sbin share=$stage/share/libversion/mender i
+	dir=$(new_case mender usage sample host)
+	mkdir -p "$out/artifact_info.new" "$out/device_type.new"
+	local a="usage: version-mender-artifact-info [FILE]" d="usage: version-mender-device-type [--board NAME] [FILE]"
+	local b="usage: version-mender-bootstrap-artifact [--emulator PROGRAM] -t DEVICE_TYPE... ROOTFS OUTPUT"
+	local table=(
+		"$sbin/version-mender-artifact-info --help" "0 $a "
+		"$sbin/version-mender-artifact-info -x" "2  $a"
+		"$sbin/version-mender-artifact-info $out/a $out/b" "2  $a"
+		"$sbin/version-mender-artifact-info $out/none/artifact_info" "1  version-mender-artifact-info: cannot write $out/none/artifact_info"
+		"$sbin/version-mender-artifact-info $out/artifact_info" "0  "
+		"$sbin/version-mender-device-type -h" "0 $d "
+		"$sbin/version-mender-device-type --board" "2  $d"
+		"$sbin/version-mender-device-type --board q/2" "2  version-mender-device-type: the board name must be one word of letters, digits and ._+-"
+		"$sbin/version-mender-device-type --bored qev2" "2  $d"
+		"$sbin/version-mender-device-type $out/a $out/b" "2  $d"
+		"$sbin/version-mender-device-type --board qev2 $out/none/device_type" "1  version-mender-device-type: cannot write $out/none/device_type"
+		"$sbin/version-mender-device-type --board qev2 $out/device_type" "0  "
+		"$share/version-mender-bootstrap-artifact --help" "0 $b "
+		"$share/version-mender-bootstrap-artifact $work/trees/sample $out/b.mender" "2  $b"
+		"$share/version-mender-bootstrap-artifact -t qev2 $work/trees/sample" "2  $b"
+		"$share/version-mender-bootstrap-artifact -t qev2 --bogus $work/trees/sample $out/b.mender" "2  $b"
+		"$share/version-mender-bootstrap-artifact -t" "2  $b"
+		"$share/version-mender-bootstrap-artifact -t $(printf 'q\001') $work/trees/sample $out/b.mender" "2  version-mender-bootstrap-artifact: a device type is one word of printable ASCII"
+		"$share/version-mender-bootstrap-artifact -t qev2 $work/trees/sample $out/none/b.mender" "1  version-mender-bootstrap-artifact: $out/none/b.mender not written: no temporary file beside it"
+		"$share/version-mender-bootstrap-artifact --emulator false -t qev2 $work/trees/sample $out/b.mender" "1  version-mender-bootstrap-artifact: $out/b.mender not written: version-info gave no versions"
+	)
+	for ((i = 0; i < ${#table[@]}; i += 2)); do
+		# shellcheck disable=SC2086 # the words of the command
+		PATH="$dir/bin:$PATH" busybox sh ${table[i]} >"$out/stdout" 2>"$out/stderr"
+		judge "mender ${table[i]##*/mender/}" "$? $(cat "$out/stdout") $(cat "$out/stderr")" "${table[i + 1]}"
+	done
+	judge "mender pieces write past a FILE.new in the way" "$(cat "$out/artifact_info" "$out/device_type") $(ls "$out")" \
+		"artifact_name=4.2.7+build.1534
+device_type=qev2-QEV2-B3 artifact_info
+artifact_info.new
+device_type
+device_type.new
+stderr
+stdout"
 }

@@ -7,13 +7,17 @@
 #
 # The pieces are those that cmake --install --component integrations puts in
 # a tree (build/default's, here in the run's directory as its prefix).
-# Every case runs in a private mount namespace of its own (unshare --mount):
-# a tmpfs on /mnt (where images are installed and slots lie), /tmp and /run,
-# an overlay on /etc whose upper layer is on that tmpfs, so that the
-# machine's own files are never touched. version-info is the host build's,
-# run through scripts/on-device on a device directory of the case; the
-# SWUpdate cases run again with the device build under qemu-mips. Every
-# process a case starts it ends by its id; every run is under a timeout.
+# Every case runs in private mount, network and PID namespaces of its own
+# (unshare --mount --net --pid): a tmpfs on /mnt (where images are installed
+# and slots lie), /tmp and /run, an overlay on /etc whose upper layer is on
+# that tmpfs, so that the machine's own files are never touched; a network
+# of its own with only loopback, up, so that the sockets a program binds
+# (SWUpdate's abstract ones, a server's port) are the case's alone; and its
+# own PID 1, so that every process the case starts ends with it, whatever
+# the case leaves running. version-info is the host build's, run through
+# scripts/on-device on a device directory of the case; the SWUpdate cases
+# run again with the device build under qemu-mips. Every run is under a
+# timeout.
 # Prints one line per case: the program's verdict (installed, skipped,
 # rejected and the reason it gave), and the expected one where it differs.
 # Needs root and the programs (scripts/deps); without them, says so and
@@ -45,7 +49,7 @@ if [ "${1:-}" = --inside ]; then
 	case_dir=$2
 	system=$3
 	shift 3
-	private_mounts || exit 1
+	ip link set lo up && private_mounts || exit 1
 	export PATH="$case_dir/bin:$stage/sbin:$PATH"
 	# shellcheck source=/dev/null
 	source "$here/$system.sh"
@@ -56,8 +60,9 @@ fi
 # ---- outside --------------------------------------------------------------------
 
 missing=()
-[ "$(id -u)" = 0 ] && unshare --mount --propagation private true 2>/dev/null || missing+=("root for a private mount namespace")
-for program in swupdate rauc mender mender-artifact mksquashfs openssl dbus-daemon cpio python3; do
+[ "$(id -u)" = 0 ] && unshare --mount --propagation private --net --pid --fork true 2>/dev/null ||
+	missing+=("root for private mount, network and PID namespaces")
+for program in ip swupdate rauc mender mender-artifact mksquashfs openssl dbus-daemon cpio python3; do
 	command -v "$program" >/dev/null || missing+=("$program")
 done
 # shellcheck source=../support/steps.sh
@@ -113,10 +118,14 @@ new_case() {
 	echo "$dir"
 }
 
-# run_case DIR SYSTEM ARGS...: SYSTEM's case in its own namespace, bounded
-# (a SWUpdate case may run its program three times, 30 s each at most)
+# run_case DIR SYSTEM ARGS...: SYSTEM's case in its own namespaces, bounded
+# (a SWUpdate case may run its program three times, 30 s each at most).
+# The case's shell is the PID 1 of its namespace: when it ends, or unshare
+# is ended by the timeout (--kill-child), the kernel ends every process
+# left in the namespace.
 run_case() {
-	timeout 150 unshare --mount --propagation private "$0" --inside "$1" "$2" "${@:3}" >"$1/log" 2>&1
+	timeout 150 unshare --mount --propagation private --net --pid --fork --kill-child --mount-proc \
+		"$0" --inside "$1" "$2" "${@:3}" >"$1/log" 2>&1
 	echo $? >"$1/status"
 }
 

@@ -247,14 +247,13 @@ $status0" "mender-inventory-version: version-info gave no versions: no key is se
 
 	# The bootstrap artifacts the writer makes of image trees
 	local trees=(sample "$sample_version" minor-hostile "$(version_line "$hostile" 1)" minor-utf-8 "$(version_line "4.2.7$(printf '\303\251')" 1)"
-		no-version - version-unreadable -)
+		no-version - version-unreadable "not a version")
 	local tree bootstraps=()
 	for ((i = 0; i < ${#trees[@]}; i += 2)); do
 		tree=$(bootstrap_tree "${trees[i]}" "${trees[i + 1]}") ||
 			{ echo "integrations: cannot stage the image tree ${trees[i]}" >&2; return 1; }
 		bootstraps+=("$tree")
 	done
-	mkdir "${bootstraps[-1]}/etc/version" # a directory: read fails
 	for tree in "${bootstraps[@]}"; do
 		busybox sh "$stage/share/libversion/mender/version-mender-bootstrap-artifact" -t qev2-QEV2-B3 -t 'qev2-QEV2-B4' "$tree" "$tree.mender" >"$tree.out" 2>"$tree.err"
 		echo $? >"$tree.status"
@@ -365,7 +364,7 @@ $status0" "mender-inventory-version: version-info gave no versions: no key is se
 		"0 $hostile+build.1;'[qev2-QEV2-B3 qev2-QEV2-B4]';rootfs-image.software: $hostile build 1[3fa2c91] (2019-06-21 14:05:09);rootfs-image.version: $hostile build 1; "
 		"1  version-mender-bootstrap-artifact: ${bootstraps[2]}.mender not written: the software version holds bytes other than printable ASCII"
 		"1  version-mender-bootstrap-artifact: ${bootstraps[3]}.mender not written: ${bootstraps[3]}/etc/version is no file"
-		"1  version-mender-bootstrap-artifact: ${bootstraps[4]}.mender not written: ${bootstraps[4]}/etc/version is no file"
+		"1  version-mender-bootstrap-artifact: ${bootstraps[4]}.mender not written: the software version cannot be read: version-info: cannot read the software version: /etc/version: not a version record (first field 'not')"
 	)
 	for ((i = 0; i < ${#trees[@]}; i += 2)); do
 		tree=${bootstraps[i / 2]}

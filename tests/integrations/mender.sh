@@ -6,8 +6,9 @@
 # and the bootstrap artifact that the writer makes of an image tree, with
 # the device build of version-info under qemu-mips.
 #
-# Every piece runs under busybox sh, which is the case's /bin/sh, and every
-# case's environment holds forged VERSION_* values that no piece may take.
+# Every piece runs under busybox sh, which is the case's /bin/sh, with
+# busybox's tools, and every case's environment holds forged VERSION_*
+# values that no piece may take.
 
 # The client's own state and scripts, on the case's tmpfs: the data store,
 # the identity and inventory script directories, the configuration; then
@@ -22,6 +23,13 @@ mender_setup() {
 		mount --bind /mnt/inventory /usr/share/mender/inventory &&
 		mount --bind "$(command -v busybox)" "$(readlink -f /bin/sh)" || return 1
 	sh --help 2>&1 | head -1 >"$case_dir/shell"
+	# and the tools the pieces call, busybox's as on the device
+	mkdir /mnt/busybox
+	for tool in awk tr mktemp chmod mv rm; do
+		ln -s "$(command -v busybox)" "/mnt/busybox/$tool"
+	done
+	export PATH="/mnt/busybox:$PATH"
+	awk 2>&1 | head -1 >>"$case_dir/shell"
 	printf '#!/bin/sh\necho mac=52:54:00:12:34:56\n' >/usr/share/mender/identity/mender-device-identity
 	chmod 755 /usr/share/mender/identity/mender-device-identity
 	cp "$stage/share/mender/inventory/mender-inventory-version" /usr/share/mender/inventory/
@@ -169,6 +177,9 @@ mender_cases() {
 	device hardware-unreadable "$sample_version" "$sample_cmdline" "$sample_factory"
 	rm "$work/devices/hardware-unreadable/etc/factory-settings"
 	device minor-utf-8 "$(version_line "4.2.7$(printf '\303\251')" 1)" "$sample_cmdline" "$sample_factory"
+	local long_minor
+	long_minor=$(printf 'b%.0s' $(seq 200))
+	device minor-long "$(version_line "4.2.7$long_minor" 1)" "$sample_cmdline" "$sample_factory"
 	device boot-newline "$sample_version" "$(printf 'console=ttyS0 U-Boot: 2019.07 a 02/07/2019 b\n11:42:17)')" "$sample_factory"
 	local sw="software_artifact_name=4.2.7+build.1534; software_version=4.2.7 build 1534[3fa2c91] (2019-06-21 14:05:09); software_version_build=4.2.7 build 1534; software_version_short=4.2.7"
 	local named="artifact_name=4.2.7+build.1534; boot_loader_version=2019.07"
@@ -205,6 +216,12 @@ $status0" "mender-inventory-version: no software_version: the software version h
 mender-inventory-version: no software_version_short: the software version holds bytes other than printable ASCII
 mender-inventory-version: no software_version_build: the software version holds bytes other than printable ASCII
 mender-inventory-version: no software_artifact_name: the software version holds bytes other than printable ASCII"
+		minor-long real "artifact_name=firmware; boot_loader_version=2019.07; device_type=qev2-QEV2-B3; hardware_version=QEV2-B3
+$status0" "version-info: cannot read the software version: /etc/version: the version number '4.2.7${long_minor:0:59}'... (205 characters) is longer than 31 characters
+mender-inventory-version: no software_version: the software version cannot be read
+mender-inventory-version: no software_version_short: the software version cannot be read
+mender-inventory-version: no software_version_build: the software version cannot be read
+mender-inventory-version: no software_artifact_name: the software version cannot be read"
 		boot-newline real "$named; device_type=qev2-QEV2-B3; hardware_version=QEV2-B3; $sw
 $status0" ""
 		sample missing "artifact_name=firmware; device_type=
@@ -292,7 +309,8 @@ $status0" "mender-inventory-version: version-info gave no versions: no key is se
 	all_run
 
 	echo "-- Mender client $(dpkg-query -W -f='${Version}' mender-client): the inventory the daemon sends, under busybox sh"
-	judge "mender pieces run under busybox sh" "$(cut -d' ' -f1 "${dirs[0]}/shell")" "BusyBox"
+	judge "mender pieces run under busybox sh, with busybox's tools" "$(cut -d' ' -f1 "${dirs[0]}/shell")" "BusyBox
+BusyBox"
 	for ((i = 0; i < ${#table[@]}; i += 4)); do
 		judge "mender inventory on ${table[i]}, version-info ${table[i + 1]}" "$(inventory_verdict "${dirs[i / 4]}")" "${table[i + 2]}"
 		judge "mender inventory script's reasons on ${table[i]}, version-info ${table[i + 1]}" \
@@ -399,6 +417,10 @@ mender_tool() {
 mender_usage_cases() {
 	local dir out=$work/usage sbin=$stage/sbin share=$stage/share/libversion/mender i
 	dir=$(new_case mender usage sample host)
+	mkdir "$dir/busybox"
+	for i in awk tr mktemp chmod mv rm; do
+		ln -s "$(command -v busybox)" "$dir/busybox/$i"
+	done
 	mkdir -p "$out/artifact_info.new" "$out/device_type.new"
 	local a="usage: version-mender-artifact-info [FILE]" d="usage: version-mender-device-type [--board NAME] [FILE]"
 	local b="usage: version-mender-bootstrap-artifact [--emulator PROGRAM] -t DEVICE_TYPE... ROOTFS OUTPUT"
@@ -426,7 +448,7 @@ mender_usage_cases() {
 	)
 	for ((i = 0; i < ${#table[@]}; i += 2)); do
 		# shellcheck disable=SC2086 # the words of the command
-		PATH="$dir/bin:$PATH" busybox sh ${table[i]} >"$out/stdout" 2>"$out/stderr"
+		PATH="$dir/bin:$dir/busybox:$PATH" busybox sh ${table[i]} >"$out/stdout" 2>"$out/stderr"
 		judge "mender ${table[i]##*/mender/}" "$? $(cat "$out/stdout") $(cat "$out/stderr")" "${table[i + 1]}"
 	done
 	judge "mender pieces write past a FILE.new in the way" "$(cat "$out/artifact_info" "$out/device_type") $(ls "$out")" \

@@ -1,8 +1,10 @@
 # The Mender client's cases, sourced by integrations_test.sh: the inventory
 # that the real mender daemon sends, with integrations/mender's inventory
-# script, to a stand-in server (mender_server.py) that records it; offline,
-# artifacts installed with mender install through the version gate, on a
-# device whose artifact_info and device type the boot-time pieces wrote;
+# script, to a stand-in server (mender_server.py) that records it, and the
+# deployments the daemon takes from it through the version gate, as the
+# statuses and log it reports; offline, artifacts installed with mender
+# install through the gate, on a device whose artifact_info and device type
+# the boot-time pieces wrote;
 # and the bootstrap artifact that the writer makes of an image tree, with
 # the device build of version-info under qemu-mips.
 #
@@ -68,36 +70,53 @@ boot_piece() {
 }
 
 # mender_inside CASE inventory PORT: the inventory the daemon sends
+# mender_inside CASE deploy PORT ARTIFACT: the daemon offered ARTIFACT by
+# the server: what it reports
 # mender_inside CASE install PORT ARTIFACT...: each installed in turn, then
-# the provides
+# the name and provides
 mender_inside() {
 	local case_dir=$1 mode=$2 port=$3 server daemon artifact
 	shift 3
 	mender_setup "$port" || return 1
-	if [ "$mode" = inventory ]; then
-		python3 "$here/mender_server.py" "$port" /tmp/inventory >"$case_dir/server.log" 2>&1 &
+	case $mode in
+	inventory | deploy)
+		python3 "$here/mender_server.py" "$port" /tmp/record "$@" >"$case_dir/server.log" 2>&1 &
 		server=$!
 		mender daemon >"$case_dir/daemon.log" 2>&1 &
 		daemon=$!
-		for _ in $(seq 200); do
-			[ -s /tmp/inventory ] && break
+		# until the inventory, or the deployment's end, has arrived
+		for _ in $(seq 600); do
+			if [ "$mode" = inventory ]; then
+				grep -q '^{"inventory"' /tmp/record 2>/dev/null && break
+			else
+				deployment_over /tmp/record && break
+			fi
 			sleep 0.05
 		done
 		kill "$daemon" "$server" 2>/dev/null
 		wait "$daemon" "$server" 2>/dev/null
-		head -1 /tmp/inventory >"$case_dir/inventory" 2>/dev/null
-		boot_piece script /usr/share/mender/inventory/mender-inventory-version
-	else
+		cp /tmp/record "$case_dir/record" 2>/dev/null
+		[ "$mode" = deploy ] || boot_piece script /usr/share/mender/inventory/mender-inventory-version
+		;;
+	install)
 		: >"$case_dir/installs"
 		for artifact; do
 			timeout 30 mender install "$artifact" >"$case_dir/install.log" 2>&1
 			printf '%s: %s: %s\n' "${artifact##*/}" $? "$(install_reason "$case_dir/install.log")" >>"$case_dir/installs"
 		done
 		{ timeout 30 mender show-artifact && timeout 30 mender show-provides; } >"$case_dir/provides" 2>>"$case_dir/install.log"
-		cp /mnt/out/installed "$case_dir/installed" 2>/dev/null
-	fi
+		;;
+	esac
+	cp /mnt/out/installed "$case_dir/installed" 2>/dev/null
 	[ ! -e /mnt/i ] || echo injected >>"$case_dir/injected"
 	return 0
+}
+
+# deployment_over RECORD: the device reported the deployment's end, and,
+# where it failed, uploaded its log
+deployment_over() {
+	grep -q '^{"status": "\(success\|already-installed\)"}' "$1" 2>/dev/null ||
+		{ grep -q '^{"status": "failure"}' "$1" 2>/dev/null && grep -q '^{"log"' "$1"; }
 }
 
 # install_reason LOG: the gate's reason, as the client logged the script's
@@ -120,16 +139,32 @@ inventory_verdict() {
 		echo "a command was injected"
 		return
 	fi
-	[ -s "$1/inventory" ] || { echo "no inventory sent"; return; }
+	grep -q '^{"inventory"' "$1/record" 2>/dev/null || { echo "no inventory sent"; return; }
 	python3 -c '
 import json, sys
 own = {"mender_client_version", "mender_bootloader_integration",
        "kernel", "os", "hostname", "cpu_model", "mem_total_kB", "network_interfaces", "rootfs_type"}
-attributes = json.loads(open(sys.argv[1]).read())
+attributes = next(e["inventory"] for e in map(json.loads, open(sys.argv[1])) if "inventory" in e)
 print("; ".join("%s=%s" % (a["name"], a["value"]) for a in sorted(attributes, key=lambda a: a["name"])
                 if a["name"] not in own))
-' "$1/inventory"
+' "$1/record"
 	echo "script exit status $(cat "$1/script.status")"
+}
+
+# deploy_verdict CASE: the statuses the device reported, the gate's lines in
+# the deployment log it uploaded, and the payloads that marked themselves
+# installed
+deploy_verdict() {
+	python3 -c '
+import json, re, sys
+entries = [json.loads(line) for line in open(sys.argv[1])]
+statuses = [e["status"] for e in entries if "status" in e]
+statuses = ",".join(s for i, s in enumerate(statuses) if i == 0 or statuses[i - 1] != s)
+logs = [m for e in entries if "log" in e for m in e["log"]]
+gate = "/".join(g for m in logs for g in re.findall(r"version-gate: [^\n]*", m))
+print(statuses, "|", gate, "|", end=" ")
+' "$1/record" 2>/dev/null || printf '%s' "no record | "
+	cat "$1/installed" 2>/dev/null
 }
 
 # provides_of ARTIFACT: its name, device types and provides, as mender-artifact reads them
@@ -300,6 +335,17 @@ $status0" "mender-inventory-version: version-info gave no versions: no key is se
 		other-depends sample "$other_depends"
 		bootstrap sample "${bootstraps[0]}.mender"
 	)
+	# The same, offered by the server to the daemon
+	local deploys=(
+		newer sample "$newer" "downloading,installing,success |  | 4.2.8+build.1600"
+		older sample "$older" "downloading,failure | version-gate: refused: the artifact's version 4.2.6 build 9999 is not newer than the installed 4.2.7 build 1534 | "
+		equal sample "$equal" "already-installed |  | "
+	)
+	local deploy_dirs=()
+	for ((i = 0; i < ${#deploys[@]}; i += 4)); do
+		deploy_dirs+=("$(new_case mender "deploy-${deploys[i]}" "${deploys[i + 1]}" host)")
+		parallel run_case "${deploy_dirs[-1]}" mender deploy $((port + 300 + i)) "${deploys[i + 2]}"
+	done
 	local install_dirs=()
 	for ((i = 0; i < ${#installs[@]}; i += 3)); do
 		install_dirs+=("$(new_case mender "install-${installs[i]}" "${installs[i + 1]}" host)")
@@ -371,6 +417,11 @@ BusyBox"
 		judge "mender install ${installs[i]}" \
 			"$(cat "$dir/installs") | $(cat /dev/null "$dir/injected" "$dir/installed" 2>/dev/null) | $(tr '\n' ';' <"$dir/provides")" \
 			"${gate_expected[i / 3]}"
+	done
+
+	echo "-- Mender client: the version gate, deployed by the server to the daemon: the statuses, the log, the payload's mark"
+	for ((i = 0; i < ${#deploys[@]}; i += 4)); do
+		judge "mender deployment ${deploys[i]}" "$(deploy_verdict "${deploy_dirs[i / 4]}")" "${deploys[i + 3]}"
 	done
 
 	echo "-- Mender: the pieces' usage and write failures, under busybox sh"

@@ -429,8 +429,10 @@ BusyBox"
 
 	echo "-- Mender: the bootstrap artifact of an image tree, with the device build"
 	local bootstrap_expected=(
-		"0 4.2.7+build.1534;'[qev2-QEV2-B3 qev2-QEV2-B4]';rootfs-image.software: 4.2.7 build 1534[3fa2c91] (2019-06-21 14:05:09);rootfs-image.version: 4.2.7 build 1534; "
-		"0 $hostile+build.1;'[qev2-QEV2-B3 qev2-QEV2-B4]';rootfs-image.software: $hostile build 1[3fa2c91] (2019-06-21 14:05:09);rootfs-image.version: $hostile build 1; "
+		"0 644
+4.2.7+build.1534;'[qev2-QEV2-B3 qev2-QEV2-B4]';rootfs-image.software: 4.2.7 build 1534[3fa2c91] (2019-06-21 14:05:09);rootfs-image.version: 4.2.7 build 1534; "
+		"0 644
+$hostile+build.1;'[qev2-QEV2-B3 qev2-QEV2-B4]';rootfs-image.software: $hostile build 1[3fa2c91] (2019-06-21 14:05:09);rootfs-image.version: $hostile build 1; "
 		"1  version-mender-bootstrap-artifact: ${bootstraps[2]}.mender not written: the software version holds bytes other than printable ASCII"
 		"1  version-mender-bootstrap-artifact: ${bootstraps[3]}.mender not written: ${bootstraps[3]}/etc/version is no file"
 		"1  version-mender-bootstrap-artifact: ${bootstraps[4]}.mender not written: the software version cannot be read: version-info: cannot read the software version: /etc/version: not a version record (first field 'not')"
@@ -438,7 +440,8 @@ BusyBox"
 	for ((i = 0; i < ${#trees[@]}; i += 2)); do
 		tree=${bootstraps[i / 2]}
 		judge "mender bootstrap artifact of ${trees[i]}" \
-			"$(cat "$tree.status") $([ ! -e "$tree.mender" ] || provides_of "$tree.mender") $(cat "$tree.err")" "${bootstrap_expected[i / 2]}"
+			"$(cat "$tree.status") $([ ! -e "$tree.mender" ] || { stat -c %a "$tree.mender" && provides_of "$tree.mender"; }) $(cat "$tree.err")" \
+			"${bootstrap_expected[i / 2]}"
 	done
 }
 
@@ -502,9 +505,11 @@ mender_usage_cases() {
 		PATH="$dir/bin:$dir/busybox:$PATH" busybox sh ${table[i]} >"$out/stdout" 2>"$out/stderr"
 		judge "mender ${table[i]##*/mender/}" "$? $(cat "$out/stdout") $(cat "$out/stderr")" "${table[i + 1]}"
 	done
-	judge "mender pieces write past a FILE.new in the way" "$(cat "$out/artifact_info" "$out/device_type") $(ls "$out")" \
+	judge "mender pieces write past a FILE.new in the way, readable by all" \
+		"$(cat "$out/artifact_info" "$out/device_type") $(stat -c %a "$out/artifact_info" "$out/device_type") $(ls "$out")" \
 		"artifact_name=4.2.7+build.1534
-device_type=qev2-QEV2-B3 artifact_info
+device_type=qev2-QEV2-B3 644
+644 artifact_info
 artifact_info.new
 device_type
 device_type.new

@@ -74,6 +74,8 @@ boot_piece() {
 # the server: what it reports
 # mender_inside CASE install PORT ARTIFACT...: each installed in turn, then
 # the name and provides
+# mender_inside CASE gate PORT HEADER...: the version gate run as the client
+# runs it, on each payload header in turn (none where it is -)
 mender_inside() {
 	local case_dir=$1 mode=$2 port=$3 server daemon artifact
 	shift 3
@@ -97,6 +99,16 @@ mender_inside() {
 		wait "$daemon" "$server" 2>/dev/null
 		cp /tmp/record "$case_dir/record" 2>/dev/null
 		[ "$mode" = deploy ] || boot_piece script /usr/share/mender/inventory/mender-inventory-version
+		;;
+	gate)
+		local header tree=/var/lib/mender/modules/v3/payloads/0000/tree/header n=0
+		for header; do
+			n=$((n + 1))
+			rm -rf "$tree" && mkdir -p "$tree"
+			[ "$header" = - ] || cp "$header" "$tree/type-info"
+			/etc/mender/scripts/Download_Leave_00_version-gate >"$case_dir/gate-$n.out" 2>"$case_dir/gate-$n.err"
+			echo $? >"$case_dir/gate-$n.status"
+		done
 		;;
 	install)
 		: >"$case_dir/installs"
@@ -424,6 +436,9 @@ BusyBox"
 		judge "mender deployment ${deploys[i]}" "$(deploy_verdict "${deploy_dirs[i / 4]}")" "${deploys[i + 3]}"
 	done
 
+	echo "-- Mender: the version gate on the payload headers a client may write, under busybox sh"
+	mender_gate_cases "$port"
+
 	echo "-- Mender: the pieces' usage and write failures, under busybox sh"
 	mender_usage_cases
 
@@ -515,4 +530,58 @@ device_type
 device_type.new
 stderr
 stdout"
+}
+
+# The version gate on payload headers of every shape JSON allows, as the
+# client runs it (no argument, the header at its fixed path), on the
+# sample device: its exit status and its reason.
+mender_gate_cases() {
+	local refused="1 version-gate: refused: the artifact's version" v='"rootfs-image.version"'
+	local newer="0 version-gate: installing 4.2.8 build 1600 over 4.2.7 build 1534"
+	local untold="$refused cannot be told:"
+	local table=(
+		compact "{\"type\":\"x\",\"artifact_provides\":{$v:\"4.2.8 build 1600\"}}" "$newer"
+		spread "{ \"artifact_provides\" :
+{
+ $v
+ :
+ \"4.2.8 build 1600\" } }" "$newer"
+		after-literals "{\"a\":true,\"b\":[1,{\"c\":null}],\"artifact_provides\":{\"d\":-1,\"e\":false,$v:\"4.2.8 build 1600\"}}" "$newer"
+		empty-strings "{\"\":\"\",\"artifact_provides\":{\"\":\"\",$v:\"4.2.8 build 1600\"}}" "$newer"
+		escapes-elsewhere "{\"a\\\"\":\"\\\\\",\"artifact_provides\":{\"b\":\"\\\"}\",$v:\"4.2.8 build 1600\"}}" "$newer"
+		in-depends "{\"artifact_provides\":{$v:\"4.2.6 build 1\"},\"artifact_depends\":{$v:\"4.2.8 build 1600\"}}" \
+			"$refused 4.2.6 build 1 is not newer than the installed 4.2.7 build 1534"
+		depends-first "{\"artifact_depends\":{$v:\"4.2.8 build 1600\"},\"artifact_provides\":{$v:\"4.2.6 build 1\"}}" \
+			"$refused 4.2.6 build 1 is not newer than the installed 4.2.7 build 1534"
+		at-the-top "{\"artifact_provides\":{\"a\":\"b\"},$v:\"4.2.8 build 1600\"}" "$untold it provides no rootfs-image.version"
+		nested "{\"artifact_provides\":{\"a\":{$v:\"4.2.8 build 1600\"}}}" "$untold it provides no rootfs-image.version"
+		provides-list "{\"artifact_provides\":[$v,\"4.2.8 build 1600\"]}" "$untold it provides no rootfs-image.version"
+		key-as-value "{\"artifact_provides\":{\"a\":$v}}" "$untold it provides no rootfs-image.version"
+		twice "{\"artifact_provides\":{$v:\"4.2.6 build 1\",$v:\"4.2.8 build 1600\"}}" "$untold its rootfs-image.version is not one text"
+		number "{\"artifact_provides\":{$v:428}}" "$untold its rootfs-image.version is not one text"
+		null "{\"artifact_provides\":{$v:null}}" "$untold its rootfs-image.version is not one text"
+		list "{\"artifact_provides\":{$v:[\"4.2.8 build 1600\"]}}" "$untold its rootfs-image.version is not one text"
+		object "{\"artifact_provides\":{$v:{}}}" "$untold its rootfs-image.version is not one text"
+		escaped-quote "{\"artifact_provides\":{$v:\"4.2.8 build 1600\\\"\"}}" \
+			"$untold its rootfs-image.version holds a quote, a backslash or a byte other than text"
+		unicode-escape "{\"artifact_provides\":{$v:\"4.2.8\\u0020build 1600\"}}" \
+			"$untold its rootfs-image.version holds a quote, a backslash or a byte other than text"
+		no-header - "$untold the client wrote no payload header (/var/lib/mender/modules/v3/payloads/0000/tree/header/type-info)"
+	)
+	local dir i headers=()
+	dir=$(new_case mender gate sample host)
+	mkdir "$dir/headers"
+	for ((i = 0; i < ${#table[@]}; i += 3)); do
+		if [ "${table[i + 1]}" = - ]; then
+			headers+=(-)
+		else
+			printf '%s\n' "${table[i + 1]}" >"$dir/headers/${table[i]}"
+			headers+=("$dir/headers/${table[i]}")
+		fi
+	done
+	run_case "$dir" mender gate $(($1 + 400)) "${headers[@]}"
+	for ((i = 0; i < ${#table[@]}; i += 3)); do
+		judge "mender version gate on a header: ${table[i]}" \
+			"$(cat "$dir/gate-$((i / 3 + 1)).status" "$dir/gate-$((i / 3 + 1)).err" 2>/dev/null | tr '\n' ' ' | sed 's/ $//')" "${table[i + 2]}"
+	done
 }

@@ -566,6 +566,10 @@ mender_gate_cases() {
 			"$untold its rootfs-image.version holds a quote, a backslash or a byte other than text"
 		unicode-escape "{\"artifact_provides\":{$v:\"4.2.8\\u0020build 1600\"}}" \
 			"$untold its rootfs-image.version holds a quote, a backslash or a byte other than text"
+		name-form "{\"artifact_provides\":{$v:\"4.2.8+build.1600  (beta)\"}}" \
+			"$untold its rootfs-image.version '4.2.8+build.1600  (beta)' is an artifact name; it holds the version as 4.2.7 build 1534"
+		four-numbers "{\"artifact_provides\":{$v:\"4.2.10.1\"}}" \
+			"$untold its rootfs-image.version '4.2.10.1' is four numbers; it holds the version as 4.2.7 build 1534"
 		no-header - "$untold the client wrote no payload header (/var/lib/mender/modules/v3/payloads/0000/tree/header/type-info)"
 	)
 	local dir i headers=()

@@ -277,6 +277,8 @@ $status0" "mender-inventory-version: no version-info: no key is sent"
 $status0" "mender-inventory-version: version-info gave no versions: no key is sent"
 		sample failing "artifact_name=firmware; device_type=
 $status0" "mender-inventory-version: version-info gave no versions: no key is sent"
+		sample cut-at-a-line "artifact_name=firmware; device_type=
+$status0" "mender-inventory-version: version-info gave no versions: no key is sent"
 	)
 	local i port=$((20000 + $$ % 20000)) dirs=()
 	for ((i = 0; i < ${#table[@]}; i += 4)); do
@@ -461,19 +463,20 @@ $hostile+build.1;'[qev2-QEV2-B3 qev2-QEV2-B4]';rootfs-image.software: $hostile b
 }
 
 # mender_tool DIR KIND: the case's version-info: the real one, none, one
-# whose output is cut off in a value, or one that fails after all of it
+# whose output is cut off in a value or after a line, or one that fails
+# after all of it
 mender_tool() {
 	local tool=$1/bin/version-info
 	case $2 in
 	real) ;;
 	missing) rm "$tool" ;;
-	cut | failing)
+	cut | cut-at-a-line | failing)
 		mv "$tool" "$tool.real"
-		if [ "$2" = cut ]; then
-			printf '#!/bin/sh\n"$0.real" "$@" | head -c 60\n' >"$tool"
-		else
-			printf '#!/bin/sh\n"$0.real" "$@"\nexit 3\n' >"$tool"
-		fi
+		case $2 in
+		cut) printf '#!/bin/sh\n"$0.real" "$@" | head -c 60\n' >"$tool" ;;
+		cut-at-a-line) printf '#!/bin/sh\n"$0.real" "$@" | head -n 16\n' >"$tool" ;;
+		failing) printf '#!/bin/sh\n"$0.real" "$@"\nexit 3\n' >"$tool" ;;
+		esac
 		chmod 755 "$tool"
 		;;
 	esac

@@ -493,7 +493,8 @@ mender_usage_cases() {
 	for i in awk tr mktemp chmod mv rm; do
 		ln -s "$(command -v busybox)" "$dir/busybox/$i"
 	done
-	mkdir -p "$out/artifact_info.new" "$out/device_type.new"
+	mkdir -p "$out/artifact_info.new" "$out/device_type.new" "$out/no-program/etc"
+	cp "$work/trees/sample/etc/version" "$out/no-program/etc/"
 	local a="usage: version-mender-artifact-info [FILE]" d="usage: version-mender-device-type [--board NAME] [FILE]"
 	local b="usage: version-mender-bootstrap-artifact [--emulator PROGRAM] -t DEVICE_TYPE... ROOTFS OUTPUT"
 	local table=(
@@ -517,12 +518,16 @@ mender_usage_cases() {
 		"$share/version-mender-bootstrap-artifact -t $(printf 'q\001') $work/trees/sample $out/b.mender" "2  version-mender-bootstrap-artifact: a device type is one word of printable ASCII"
 		"$share/version-mender-bootstrap-artifact -t qev2 $work/trees/sample $out/none/b.mender" "1  version-mender-bootstrap-artifact: $out/none/b.mender not written: no temporary file beside it"
 		"$share/version-mender-bootstrap-artifact --emulator false -t qev2 $work/trees/sample $out/b.mender" "1  version-mender-bootstrap-artifact: $out/b.mender not written: version-info gave no versions"
+		"$share/version-mender-bootstrap-artifact -t qev2 $out/no-program $out/b.mender" "1  version-mender-bootstrap-artifact: $out/b.mender not written: $out/no-program/usr/bin/version-info is no program"
+		"$share/version-mender-bootstrap-artifact -t * -t qev2 $work/trees/sample $out/glob.mender" "0  "
 	)
 	for ((i = 0; i < ${#table[@]}; i += 2)); do
-		# shellcheck disable=SC2086 # the words of the command
-		PATH="$dir/bin:$dir/busybox:$PATH" busybox sh ${table[i]} >"$out/stdout" 2>"$out/stderr"
+		# shellcheck disable=SC2086 # the words of the command, no pattern expanded
+		(set -f && cd "$out" && PATH="$dir/bin:$dir/busybox:$PATH" busybox sh ${table[i]}) >"$out/stdout" 2>"$out/stderr"
 		judge "mender ${table[i]##*/mender/}" "$? $(cat "$out/stdout") $(cat "$out/stderr")" "${table[i + 1]}"
 	done
+	judge "mender bootstrap artifact for a device type that is a pattern" "$(provides_of "$out/glob.mender")" \
+		"4.2.7+build.1534;'[* qev2]';rootfs-image.software: 4.2.7 build 1534[3fa2c91] (2019-06-21 14:05:09);rootfs-image.version: 4.2.7 build 1534;"
 	judge "mender pieces write past a FILE.new in the way, readable by all" \
 		"$(cat "$out/artifact_info" "$out/device_type") $(stat -c %a "$out/artifact_info" "$out/device_type") $(ls "$out")" \
 		"artifact_name=4.2.7+build.1534
@@ -531,6 +536,8 @@ device_type=qev2-QEV2-B3 644
 artifact_info.new
 device_type
 device_type.new
+glob.mender
+no-program
 stderr
 stdout"
 }

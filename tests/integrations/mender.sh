@@ -211,9 +211,14 @@ bootstrap_tree() {
 	echo "$tree"
 }
 
+# set_up_failed WHY: the Mender cases cannot be set up, which fails the step
+set_up_failed() {
+	judge "mender cases set up" "$1" "set up"
+}
+
 mender_cases() {
 	openssl genrsa -traditional -out "$work/mender-agent.pem" 3072 2>/dev/null ||
-		{ echo "integrations: openssl cannot make the client's key" >&2; return 1; }
+		{ set_up_failed "openssl cannot make the client's key"; return 1; }
 	local hostile="4.2.7'\$(touch\${IFS}/mnt/i)'"
 	[ -d "$work/devices/minor-hostile" ] ||
 		device minor-hostile "$(version_line "$hostile" 1)" "$sample_cmdline" "$sample_factory"
@@ -309,7 +314,7 @@ $status0" "mender-inventory-version: version-info gave no versions: no key is se
 		wrong_type=$(mender_artifact for-B4 "4.2.8 build 1600" -t qev2-QEV2-B4) &&
 		depends=$(mender_artifact depends-on-4.2.7 "4.2.8 build 1600" -t qev2-QEV2-B3 --artifact-name-depends 4.2.7+build.1534) &&
 		other_depends=$(mender_artifact depends-on-4.2.6 "4.2.8 build 1600" -t qev2-QEV2-B3 --artifact-name-depends 4.2.6+build.1) ||
-		{ echo "integrations: mender-artifact cannot write the artifacts" >&2; return 1; }
+		{ set_up_failed "mender-artifact cannot write the artifacts"; return 1; }
 
 	# The bootstrap artifacts the writer makes of image trees
 	local trees=(sample "$sample_version" minor-hostile "$(version_line "$hostile" 1)" minor-utf-8 "$(version_line "4.2.7$(printf '\303\251')" 1)"
@@ -317,7 +322,7 @@ $status0" "mender-inventory-version: version-info gave no versions: no key is se
 	local tree bootstraps=()
 	for ((i = 0; i < ${#trees[@]}; i += 2)); do
 		tree=$(bootstrap_tree "${trees[i]}" "${trees[i + 1]}") ||
-			{ echo "integrations: cannot stage the image tree ${trees[i]}" >&2; return 1; }
+			{ set_up_failed "cannot stage the image tree ${trees[i]}"; return 1; }
 		bootstraps+=("$tree")
 	done
 	for tree in "${bootstraps[@]}"; do

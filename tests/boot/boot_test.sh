@@ -8,7 +8,9 @@
 # linux-source-6.1 (tinyconfig and tests/boot/kernel.config) and a static
 # busybox from Debian's busybox source package, and a big-endian U-Boot
 # from Debian's u-boot source package (malta_defconfig and
-# tests/boot/u-boot.config). Makes a firmware image (an
+# tests/boot/u-boot.config), twice: the device's, and one whose banner
+# differs in every field, for the boot loader's own version. Makes a
+# firmware image (an
 # initramfs, written by the kernel's own gen_init_cpio from a list) that holds
 # only what the device holds: glibc's loader and libc, busybox, the runtime
 # component of BUILD_DIR's install and the stand-ins for the device
@@ -127,31 +129,48 @@ uboot_version=$(apt-cache showsrc u-boot | awk '/^Version:/ { print $2; exit }')
 # The source is mended rather than mem=256M added to bootargs, so that the
 # guest's /proc/cmdline holds exactly the bootargs the boot script sets.
 memsize_fix='s/^#define CONFIG_MEMSIZE_IN_BYTES$/#define CONFIG_MEMSIZE_IN_BYTES 1/'
-uboot=$cache/u-boot-$(key "$uboot_version" "$(cat "$here/u-boot.config" "$here/u-boot.env")" "$memsize_fix" \
-	"$(mips-linux-gnu-gcc --version | head -1)")
-if [ ! -f "$uboot/u-boot.bin" ]; then
-	echo "-- boot: building U-Boot $uboot_version (malta_defconfig and tests/boot/u-boot.config, big-endian)"
+# build_uboot DATE LOCALVERSION: a U-Boot whose banner shows the build date
+# DATE (seconds since 1970, UTC, or changelog: the package's changelog
+# date) and the local version suffix LOCALVERSION (none where empty), from
+# the cache or built; sets uboot to its directory.
+build_uboot() {
+	local date=$1 localversion=$2 epoch
+	uboot=$cache/u-boot-$(key "$uboot_version" "$(cat "$here/u-boot.config" "$here/u-boot.env")" "$memsize_fix" \
+		"$(mips-linux-gnu-gcc --version | head -1)" "$date" "$localversion")
+	[ ! -f "$uboot/u-boot.bin" ] || return 0
+	echo "-- boot: building U-Boot $uboot_version${localversion:+ with the local version $localversion}, dated $date (malta_defconfig and tests/boot/u-boot.config, big-endian)"
 	debian_source u-boot "$uboot_version"
 	sed -i "$memsize_fix" "$src/include/configs/malta.h"
 	grep -qx '#define CONFIG_MEMSIZE_IN_BYTES 1' "$src/include/configs/malta.h" ||
 		{ echo "boot: U-Boot's malta.h no longer has the memory-size line this test mends" >&2; exit 1; }
-	# The build date in U-Boot's banner is the package's, on every build.
-	SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l "$src/debian/changelog" -STimestamp)
-	export SOURCE_DATE_EPOCH
+	# The build date in U-Boot's banner is DATE, on every build.
+	epoch=$date
+	[ "$date" != changelog ] || epoch=$(dpkg-parsechangelog -l "$src/debian/changelog" -STimestamp)
 	umake() {
-		make -s -C "$src" O="$work/out" CROSS_COMPILE=mips-linux-gnu- "$@"
+		SOURCE_DATE_EPOCH=$epoch make -s -C "$src" O="$work/out" CROSS_COMPILE=mips-linux-gnu- "$@"
 	}
 	umake malta_defconfig >/dev/null
-	{ cat "$here/u-boot.config"; echo "CONFIG_DEFAULT_ENV_FILE=\"$here/u-boot.env\""; } >"$work/fragment"
+	{
+		cat "$here/u-boot.config"
+		echo "CONFIG_DEFAULT_ENV_FILE=\"$here/u-boot.env\""
+		[ -z "$localversion" ] || echo "CONFIG_LOCALVERSION=\"$localversion\""
+	} >"$work/fragment"
 	"$src/scripts/kconfig/merge_config.sh" -m -O "$work/out" "$work/out/.config" "$work/fragment" >/dev/null 2>&1
 	umake olddefconfig >/dev/null 2>&1
 	while read -r option; do
 		grep -qxF "$option" "$work/out/.config" || { echo "boot: U-Boot option lost: $option" >&2; exit 1; }
 	done < <(grep -E '^(CONFIG_|# CONFIG_)' "$work/fragment")
 	umake -j "$jobs" >"$work/build.log" 2>&1 || { cat "$work/build.log" >&2; exit 1; }
-	unset SOURCE_DATE_EPOCH
 	keep_built "$uboot" "$work/out/u-boot.bin" "$work/out/tools/mkimage" "$work/out/.config"
-fi
+}
+# The device's U-Boot, dated as its package; and, for the boot loader's own
+# version, a second one whose banner differs in every field the boot script
+# cuts out: a version with a local suffix, and a date whose day is at most
+# 12 in a month other than June (the sample's), its hours, minutes and
+# seconds all different, so that fields taken for one another show.
+build_uboot 1614928151 -qev2 # 2021-03-05 07:09:11 UTC
+local_uboot=$uboot
+build_uboot changelog ""
 
 # The kernel as U-Boot boots it: a legacy uImage of the raw binary, loaded
 # where vmlinux is linked, entered where its ELF header says (that moves
@@ -313,9 +332,12 @@ add_case no-paren client 0 'echo $$ >/tmp/pid; exec version-client boot' "-1 " \
 # U-Boot's own version: the boot script cuts version, date and time out of
 # the banner in ver and writes them in the device's raw form. What the
 # cases print the host checks against the banner on the console.
-add_case own-version all 0 'version-info boot-version
+# The same on the second U-Boot, whose banner differs in every field.
+for boot in own-version own-version-local; do
+	add_case $boot all 0 'version-info boot-version
 version-client boot
 version-info --json=short' -
+done
 
 # At the command line's length. The words the initramfs needs come first
 # and have a fixed width (rd_size in eight hex digits), so that the
@@ -389,12 +411,13 @@ shorten() {
 	fi
 }
 
-# start NAME COMMANDS: boots the image NAME through U-Boot, in the
-# background; the console goes to NAME.console.
+# start NAME COMMANDS [UBOOT]: boots the image NAME through U-Boot (the
+# device's, or the one in UBOOT), in the background; the console goes to
+# NAME.console.
 start() {
 	image "$1" "$tmp/cases-$1"
 	boot_script "$1" "$2"
-	timeout 120 qemu-system-mips -M malta -m 256 -bios "$uboot/u-boot.bin" \
+	timeout 120 qemu-system-mips -M malta -m 256 -bios "${3:-$uboot}/u-boot.bin" \
 		-device loader,file="$tmp/uImage",addr=0x01000000,force-raw=on \
 		-device loader,file="$tmp/$1.scr",addr=0x00f00000,force-raw=on \
 		-device loader,file="$tmp/$1.cpio",addr=0x04000000,force-raw=on \
@@ -420,15 +443,19 @@ report() {
 			*) echo "   $line" ;;
 			esac
 		done
-	expected=$(find "$tmp/cases-$1" -mindepth 1 -maxdepth 1 | wc -l)
-	[ "$(grep -c '^boot-test: ok - ' "$console")" = "$expected" ] ||
-		fail "$1: $(grep -c '^boot-test: ok - ' "$console") of $expected cases passed"
+	# Every case of the boot, each once and in order, ok; nothing else.
+	expected=$(cd "$tmp/cases-$1" && find . -mindepth 1 -maxdepth 1 -printf 'boot-test: ok - %f\n' | sort)
+	[ -n "$expected" ] || fail "$1: the boot has no cases"
+	[ "$(grep -E '^boot-test: (not )?ok - ' "$console")" = "$expected" ] ||
+		fail "$1: $(grep -c '^boot-test: ok - ' "$console") of $(wc -l <<<"$expected") cases passed"
 	grep -q '^boot-test: end$' "$console" || fail "$1: the guest did not finish: $(tail -5 "$console")"
+	reported=$((reported + 1))
 }
 
-# The own-version boot's output, against the banner U-Boot printed in it.
+# check_own_version NAME: the own-version boot's output, against the
+# banner U-Boot printed in it.
 check_own_version() {
-	local console=$tmp/own-version.console banner v mon d y t m json expected got
+	local console=$tmp/$1.console banner v mon d y t m json expected got
 	banner=$(grep -m1 '^U-Boot [0-9]' "$console")
 	read -r _ v mon d y _ t _ <<<"${banner//[()]/ }"
 	m=$(($(awk -v mon="$mon" 'BEGIN { print index("JanFebMarAprMayJunJulAugSepOctNovDec", mon) }') / 3 + 1))
@@ -442,26 +469,49 @@ $json"
 	if [ "$got" = "$expected" ]; then
 		echo "   ok - U-Boot's own version, from its banner: $v ($y-$m-$d $t), raw \" $v (built $d/$m/$y at $t)\""
 	else
-		fail "own-version: the guest printed
+		fail "$1: the guest printed
 $got
 expected, from the banner '$banner',
 $expected"
 	fi
 }
 
-start sample "$(literal "$sample_cmdline")"
-start no-marker "$(literal "$no_marker_cmdline")"
-start no-paren "$(literal "$no_paren_cmdline")"
-start own-version "$(cat "$here/own-version.hush")"
-start marker-300 "$(literal "$marker_300_cmdline")"
-start longest "$(literal "$longest_cmdline")"
-start cut-in-text "$(literal "$cut_text_cmdline")"
-start cut-before-marker "$(literal "$cut_marker_cmdline")"
-wait
-for name in sample no-marker no-paren own-version marker-300 longest cut-in-text cut-before-marker; do
-	report "$name"
-	[ "$name" != own-version ] || check_own_version
+# boot_commands NAME: the commands of the boot NAME's script that set bootargs
+boot_commands() {
+	case $1 in
+	sample) literal "$sample_cmdline" ;;
+	no-marker) literal "$no_marker_cmdline" ;;
+	no-paren) literal "$no_paren_cmdline" ;;
+	own-version | own-version-local) cat "$here/own-version.hush" ;;
+	marker-300) literal "$marker_300_cmdline" ;;
+	longest) literal "$longest_cmdline" ;;
+	cut-in-text) literal "$cut_text_cmdline" ;;
+	cut-before-marker) literal "$cut_marker_cmdline" ;;
+	*) echo "boot: no commands for the boot $1" >&2; exit 1 ;;
+	esac
+}
+
+# Every boot that has cases, booted and reported: none is left out.
+boots=()
+for dir in "$tmp"/cases-*; do
+	boots+=("${dir##*/cases-}")
 done
+reported=0
+for name in "${boots[@]}"; do
+	if [ "$name" = own-version-local ]; then
+		start "$name" "$(boot_commands "$name")" "$local_uboot"
+	else
+		start "$name" "$(boot_commands "$name")"
+	fi
+done
+wait
+for name in "${boots[@]}"; do
+	report "$name"
+	case $name in own-version*) check_own_version "$name" ;; esac
+done
+all_boots="cut-before-marker cut-in-text longest marker-300 no-marker no-paren own-version own-version-local sample"
+[ "${boots[*]}" = "$all_boots" ] && [ "$reported" = 9 ] ||
+	fail "the boots [${boots[*]}], $reported reported, expected [$all_boots], each reported"
 
 if [ $failures -gt 0 ]; then
 	echo "boot: $failures failures" >&2

@@ -20,6 +20,16 @@
 # timeout.
 # Prints one line per case: the program's verdict (installed, skipped,
 # rejected and the reason it gave), and the expected one where it differs.
+# Nothing is run again to absorb a failure, and no case can vanish: a
+# system whose set-up fails, a case that ends with a status but 0, a
+# system that judges other than the count of cases its tables hold
+# (expect_cases), or one without a known-bad case that comes out not ok,
+# fails the step.
+#
+# A system is SYSTEM.sh here, sourced: SYSTEM_cases makes its cases
+# (new_case), runs them (parallel run_case ..., all_run), declares their
+# count (expect_cases) and judges each (judge); SYSTEM_inside is a case's
+# part in its namespaces.
 # Needs root and the programs (scripts/deps); without them, says so and
 # skips, unless VERSION_SYSTEM_TEST_REQUIRED is set.
 set -uo pipefail
@@ -79,6 +89,9 @@ cmake --install "$source_dir/build/default" --prefix "$stage" --component integr
 [ -n "${INTEGRATIONS_KEEP:-}" ] || trap 'rm -rf "$work"' EXIT
 failures=0
 cases=0
+judged=0
+known_bad=0
+expected_cases=
 
 # The certificate that signs the test's updates, made for this run.
 openssl req -x509 -newkey rsa:2048 -nodes -keyout "$work/key.pem" -out "$work/cert.pem" \
@@ -119,25 +132,46 @@ new_case() {
 }
 
 # run_case DIR SYSTEM ARGS...: SYSTEM's case in its own namespaces, bounded
-# (a SWUpdate case may run its program three times, 30 s each at most).
+# (the programs a case runs are bounded tighter, 30 s each at most).
 # The case's shell is the PID 1 of its namespace: when it ends, or unshare
 # is ended by the timeout (--kill-child), the kernel ends every process
-# left in the namespace.
+# left in the namespace. DIR/status is the case's status: anything but 0
+# (a set-up that failed, 124 for the timeout) fails the step.
 run_case() {
+	echo "$1" >>"$work/started"
 	timeout 150 unshare --mount --propagation private --net --pid --fork --kill-child --mount-proc \
 		"$0" --inside "$1" "$2" "${@:3}" >"$1/log" 2>&1
 	echo $? >"$1/status"
 }
 
-# judge NAME GOT EXPECTED: one line per case, the verdict beside the expected one
+# judge NAME GOT EXPECTED: one line per case, the verdict beside the
+# expected one. An EXPECTED of "known-bad: X" is wrong on purpose: the
+# system's known-bad case, whose verdict must differ from X, and which must
+# come out not ok; where it comes out ok, the harness cannot tell a wrong
+# verdict, and the step fails.
 judge() {
-	cases=$((cases + 1))
-	if [ "$2" = "$3" ]; then
+	judged=$((judged + 1))
+	local expected=${3#known-bad: }
+	if [ "$expected" != "$3" ]; then
+		known_bad=$((known_bad + 1))
+		if [ "$2" != "$expected" ]; then
+			echo "   not ok - $1: ${2//$'\n'/\/} (expected ${expected//$'\n'/\/}; the known-bad case, not ok as it must be)"
+		else
+			echo "   ok - $1: ${2//$'\n'/\/} (as expected, but the known-bad case must not be)"
+			failures=$((failures + 1))
+		fi
+	elif [ "$2" = "$3" ]; then
 		echo "   ok - $1: ${2//$'\n'/\/} (as expected)"
 	else
 		echo "   not ok - $1: ${2//$'\n'/\/} (expected ${3//$'\n'/\/})"
 		failures=$((failures + 1))
 	fi
+}
+
+# expect_cases N: the number of cases the system's tables hold, which it
+# must judge, each once; a system's _cases calls it once.
+expect_cases() {
+	expected_cases=$1
 }
 
 # Cases run in parallel, a few at a time: most of their time is waiting.
@@ -163,12 +197,43 @@ for system in ${INTEGRATIONS:-swupdate rauc mender}; do
 	# shellcheck source=/dev/null
 	source "$here/$system.sh"
 done
-for system in ${INTEGRATIONS:-swupdate rauc mender}; do
+# A failure the system's cases cannot show as a verdict: one not ok line.
+system_fails() {
+	echo "   not ok - $1"
+	failures=$((failures + 1))
+}
+
+# run_system SYSTEM: SYSTEM's cases, run and judged; no case can vanish:
+# the set-up must succeed, every case started end with status 0, the cases
+# judged be as many as the tables hold, and one of them be known-bad.
+run_system() {
+	local system=$1 status dir
+	judged=0 known_bad=0 expected_cases=
+	: >"$work/started"
 	"${system}_cases"
+	status=$?
+	all_run
+	[ $status -eq 0 ] || system_fails "$system: its cases cannot be set up (status $status)"
+	while read -r dir; do
+		status=$(cat "$dir/status" 2>/dev/null) || status=none
+		case $status in
+		0) ;;
+		124) system_fails "$system: the case ${dir##*/} was ended by its timeout" ;;
+		*) system_fails "$system: the case ${dir##*/} ended with status $status" ;;
+		esac
+	done <"$work/started"
+	[ -n "$expected_cases" ] || system_fails "$system: its cases declare no count (expect_cases)"
+	[ "$judged" = "${expected_cases:-none}" ] || system_fails "$system: $judged cases judged, its tables hold ${expected_cases:-none}"
+	[ $known_bad -gt 0 ] || system_fails "$system: no known-bad case"
+	cases=$((cases + judged))
+}
+
+for system in ${INTEGRATIONS:-swupdate rauc mender}; do
+	run_system "$system"
 done
 
 if [ $failures -gt 0 ]; then
-	echo "integrations: $failures of $cases cases failed" >&2
+	echo "integrations: $failures of the checks failed ($cases cases judged)" >&2
 	exit 1
 fi
-echo "integrations: all $cases cases passed ($(dpkg-query -W -f='${Package} ${Version}, ' swupdate rauc mender-client | sed 's/, $//'))"
+echo "integrations: all $cases cases passed, the known-bad ones not ok as they must be ($(dpkg-query -W -f='${Package} ${Version}, ' swupdate rauc mender-client | sed 's/, $//'))"

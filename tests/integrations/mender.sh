@@ -211,14 +211,10 @@ bootstrap_tree() {
 	echo "$tree"
 }
 
-# set_up_failed WHY: the Mender cases cannot be set up, which fails the step
-set_up_failed() {
-	judge "mender cases set up" "$1" "set up"
-}
-
 mender_cases() {
+	local gate_cases=0 usage_cases=0 # the sizes of the gate's and the usage tables
 	openssl genrsa -traditional -out "$work/mender-agent.pem" 3072 2>/dev/null ||
-		{ set_up_failed "openssl cannot make the client's key"; return 1; }
+		{ echo "integrations: openssl cannot make the client's key" >&2; return 1; }
 	local hostile="4.2.7'\$(touch\${IFS}/mnt/i)'"
 	[ -d "$work/devices/minor-hostile" ] ||
 		device minor-hostile "$(version_line "$hostile" 1)" "$sample_cmdline" "$sample_factory"
@@ -314,7 +310,7 @@ $status0" "mender-inventory-version: version-info gave no versions: no key is se
 		wrong_type=$(mender_artifact for-B4 "4.2.8 build 1600" -t qev2-QEV2-B4) &&
 		depends=$(mender_artifact depends-on-4.2.7 "4.2.8 build 1600" -t qev2-QEV2-B3 --artifact-name-depends 4.2.7+build.1534) &&
 		other_depends=$(mender_artifact depends-on-4.2.6 "4.2.8 build 1600" -t qev2-QEV2-B3 --artifact-name-depends 4.2.6+build.1) ||
-		{ set_up_failed "mender-artifact cannot write the artifacts"; return 1; }
+		{ echo "integrations: mender-artifact cannot write the artifacts" >&2; return 1; }
 
 	# The bootstrap artifacts the writer makes of image trees
 	local trees=(sample "$sample_version" minor-hostile "$(version_line "$hostile" 1)" minor-utf-8 "$(version_line "4.2.7$(printf '\303\251')" 1)"
@@ -322,7 +318,7 @@ $status0" "mender-inventory-version: version-info gave no versions: no key is se
 	local tree bootstraps=()
 	for ((i = 0; i < ${#trees[@]}; i += 2)); do
 		tree=$(bootstrap_tree "${trees[i]}" "${trees[i + 1]}") ||
-			{ set_up_failed "cannot stage the image tree ${trees[i]}"; return 1; }
+			{ echo "integrations: cannot stage the image tree ${trees[i]}" >&2; return 1; }
 		bootstraps+=("$tree")
 	done
 	for tree in "${bootstraps[@]}"; do
@@ -382,6 +378,9 @@ BusyBox"
 			"$(cat "${dirs[i / 4]}/script.err")" "${table[i + 3]}"
 	done
 	judge "mender inventory script on sample, as it prints it" "$(cat "${dirs[0]}/script.out")" "$(cat "$here/sample/inventory")"
+	# the known-bad case: the inventory of a device whose version cannot be
+	# read, expected as the sample's
+	judge "mender inventory on version-unreadable, expected as on sample" "$(inventory_verdict "${dirs[2]}")" "known-bad: ${table[2]}"
 
 	echo "-- Mender client: artifact_info and device type at boot"
 	local boot=(
@@ -444,7 +443,7 @@ BusyBox"
 	done
 
 	echo "-- Mender: the version gate on the payload headers a client may write, under busybox sh"
-	mender_gate_cases "$port"
+	mender_gate_cases "$port" || return 1
 
 	echo "-- Mender: the pieces' usage and write failures, under busybox sh"
 	mender_usage_cases
@@ -465,6 +464,12 @@ $hostile+build.1;'[qev2-QEV2-B3 qev2-QEV2-B4]';rootfs-image.software: $hostile b
 			"$(cat "$tree.status") $([ ! -e "$tree.mender" ] || { stat -c %a "$tree.mender" && provides_of "$tree.mender"; }) $(cat "$tree.err")" \
 			"${bootstrap_expected[i / 2]}"
 	done
+	# Judged: busybox; each inventory row twice, the script's output and the
+	# known-bad case; each boot row twice; each install and deployment; the
+	# gate's and the usage tables', with the two checks of what was written;
+	# each bootstrap artifact.
+	expect_cases $((1 + ${#table[@]} / 4 * 2 + 2 + ${#boot[@]} / 7 * 2 + ${#installs[@]} / 3 + ${#deploys[@]} / 4 +
+		gate_cases + usage_cases + 2 + ${#trees[@]} / 2))
 }
 
 # mender_tool DIR KIND: the case's version-info: the real one, none, one
@@ -526,6 +531,7 @@ mender_usage_cases() {
 		"$share/version-mender-bootstrap-artifact -t qev2 $out/no-program $out/b.mender" "1  version-mender-bootstrap-artifact: $out/b.mender not written: $out/no-program/usr/bin/version-info is no program"
 		"$share/version-mender-bootstrap-artifact -t * -t qev2 $work/trees/sample $out/glob.mender" "0  "
 	)
+	usage_cases=$((${#table[@]} / 2))
 	for ((i = 0; i < ${#table[@]}; i += 2)); do
 		# shellcheck disable=SC2086 # the words of the command, no pattern expanded
 		(set -f && cd "$out" && PATH="$dir/bin:$dir/busybox:$PATH" busybox sh ${table[i]}) >"$out/stdout" 2>"$out/stderr"
@@ -598,6 +604,7 @@ mender_gate_cases() {
 			headers+=("$dir/headers/${table[i]}")
 		fi
 	done
+	gate_cases=$((${#table[@]} / 3))
 	run_case "$dir" mender gate $(($1 + 400)) "${headers[@]}"
 	for ((i = 0; i < ${#table[@]}; i += 3)); do
 		judge "mender version gate on a header: ${table[i]}" \

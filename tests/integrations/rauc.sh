@@ -131,8 +131,11 @@ rauc_cases() {
 		version-unreadable version-unreadable qev2 4.2.8 QEV2-B3 "rejected: rejected: the installed software version cannot be read"
 		installed-hostile minor-hostile qev2 4.2.8 QEV2-B3 "installed: image for QEV2-B3, installed-hostile"
 		hardware-pattern sample qev2 4.2.8 "QEV2-B?" "rejected: rejected: the bundle is for the hardware QEV2-B?, this device is QEV2-B3"
+		# the known-bad case: an older bundle, expected installed
+		known-bad-older sample qev2 4.2.6 QEV2-B3 "known-bad: installed: image for QEV2-B3, known-bad-older"
 	)
 	local i dirs=()
+	expect_cases $((${#table[@]} / 6))
 	for ((i = 0; i < ${#table[@]}; i += 6)); do
 		bundle "${table[i]}" "${table[i + 2]}" "${table[i + 3]}" "${table[i + 4]}" ||
 			{ echo "integrations: cannot make ${table[i]}.raucb" >&2; return 1; }

@@ -9,7 +9,7 @@
 
 # swupdate_inside CASE SWU SW_VERSIONS: in the namespace, /etc/hwrevision
 # and /etc/sw-versions written by the generator (or /etc/sw-versions as
-# given, where SW_VERSIONS is not -), then swupdate -i SWU.
+# given, where SW_VERSIONS is not -), then SWU installed (swupdate_install).
 swupdate_inside() {
 	local case_dir=$1
 	rm -f /etc/hwrevision /etc/sw-versions
@@ -18,24 +18,52 @@ swupdate_inside() {
 	[ "$3" = - ] || printf '%s\n' "$3" >/etc/sw-versions
 	cp /etc/hwrevision "$case_dir/hwrevision" 2>/dev/null
 	cp /etc/sw-versions "$case_dir/sw-versions" 2>/dev/null
-	# Now and then, under load, SWUpdate cannot open or parse the
-	# sw-description.sig it has just extracted into /tmp, before it decides
-	# anything (the file in the update is sound), or it ends without a
-	# verdict, killed by its timeout: such a run tells nothing, and is run
-	# again, twice at most.
-	local attempt
-	for attempt in 1 2 3; do
-		[ "$2" != - ] || break
-		rm -rf /mnt/out/* /tmp/sw-description*
-		timeout 30 swupdate -v -k "$work/cert.pem" -i "$2" >"$case_dir/swupdate.log" 2>&1 </dev/null
-		if ! grep -q 'ERROR : /tmp/sw-description' "$case_dir/swupdate.log" &&
-			grep -q -e 'SWUpdate was successful' -e 'ERROR : ' "$case_dir/swupdate.log"; then
-			break
-		fi
-		[ $attempt -eq 3 ] || mv "$case_dir/swupdate.log" "$case_dir/swupdate.$attempt.log"
-	done
+	[ "$2" = - ] || swupdate_install "$case_dir" "$2"
 	ls /mnt/out >"$case_dir/installed"
 	[ ! -e /mnt/i ] || echo injected >>"$case_dir/installed"
+}
+
+# swupdate_install CASE SWU: SWUpdate as a device runs it, a daemon waiting
+# for updates, handed SWU over its control socket (swupdate-client, as
+# a device's own agent would), ended once it has dealt with the update:
+# its log's "Main thread sleep again", after its verdict. SWUpdate's own
+# -i is not used: its client stops at the first status reply that still
+# says idle, and swupdate exits while the installer runs, which makes the
+# signature check fail on a sound file now and then. What did not end so
+# is written to CASE/unfinished: the daemon ended, or no verdict in 30 s.
+swupdate_install() {
+	local case_dir=$1 log=$1/swupdate.log daemon waited=0
+	swupdate -v -k "$work/cert.pem" >"$log" 2>&1 </dev/null &
+	daemon=$!
+	# The socket is there a moment before the daemon listens on it: a
+	# hand-over that could not start (the client's one line, and no request
+	# in the daemon's log) is handed over again, for 10 s at most.
+	while :; do
+		if [ -S /tmp/sockinstctrl ]; then
+			swupdate-client -q "$2" >"$case_dir/client.log" 2>&1
+			[ "$(cat "$case_dir/client.log")" = "swupdate_async_start returns -1" ] &&
+				! grep -q 'Incoming network request' "$log" || break
+		fi
+		kill -0 $daemon 2>/dev/null && [ $waited -lt 200 ] || break
+		sleep 0.05
+		waited=$((waited + 1))
+	done
+	[ -f "$case_dir/client.log" ] || echo "SWUpdate opened no control socket" >"$case_dir/unfinished"
+	waited=0
+	until [ -f "$case_dir/unfinished" ] || grep -q 'Main thread sleep again' "$log"; do
+		if ! kill -0 $daemon 2>/dev/null; then
+			echo "SWUpdate ended before its verdict" >"$case_dir/unfinished"
+			break
+		fi
+		if [ $waited -ge 600 ]; then
+			echo "no verdict from SWUpdate in 30 s" >"$case_dir/unfinished"
+			break
+		fi
+		sleep 0.05
+		waited=$((waited + 1))
+	done
+	kill $daemon 2>/dev/null
+	wait $daemon 2>/dev/null
 }
 
 # swu NAME HARDWARE IMAGE_ATTRIBUTES: NAME.swu, signed with the run's
@@ -79,6 +107,7 @@ swu() {
 # swupdate_verdict CASE: what SWUpdate did, and the reason it gave for a refusal
 swupdate_verdict() {
 	local installed
+	[ ! -f "$1/unfinished" ] || { echo "unfinished: $(cat "$1/unfinished")"; return; }
 	installed=$(tr '\n' ' ' <"$1/installed")
 	case $installed in
 	*injected*) echo "a command was injected" ;;
@@ -123,6 +152,8 @@ swupdate_cases() {
 	swupdate_case hw-another-revision sample '"QEV2-B4"' "" "refused: SW not compatible with hardware"
 	swupdate_case hw-case-differs sample '"qev2-b3"' "" "refused: SW not compatible with hardware"
 	swupdate_case hw-board-without-versions no-versions "$b3" "" "refused: SW not compatible with hardware"
+	# the known-bad case: an update for another revision, expected installed
+	swupdate_case known-bad-hw-another-revision sample '"QEV2-B4"' "" "known-bad: installed"
 	# install-if-higher against the generated /etc/sw-versions (4.2.7.1534)
 	swupdate_case higher-newer sample "$b3" "version = \"4.2.8\"; $higher" installed
 	swupdate_case higher-newer-build sample "$b3" "version = \"4.2.7.1535\"; $higher" installed
@@ -183,7 +214,13 @@ swupdate_cases() {
 	device hardware-control-byte "$sample_version" "$sample_cmdline" "hw_version=QEV2$(printf '\033')[2J"
 	device minor-hostile "$(version_line "4.2.7'\$(touch\${IFS}/mnt/i)'" 1)" "$sample_cmdline" "$sample_factory"
 
-	local i name target dirs=() generator_dirs=()
+	local i name target dirs=() generator_dirs=() on_mips=0
+	# Judged: each generator row, its files on sample, each update on the
+	# host and those of the device build.
+	for ((i = 0; i < ${#swupdate_table[@]}; i += 6)); do
+		case ${swupdate_table[i]} in gate-* | higher-*) on_mips=$((on_mips + 1)) ;; esac
+	done
+	expect_cases $((${#generator_table[@]} / 2 + 1 + ${#swupdate_table[@]} / 6 + on_mips))
 	for ((i = 0; i < ${#generator_table[@]}; i += 2)); do
 		generator_dirs+=("$(new_case generator "${generator_table[i]}" "${generator_table[i]}" host)")
 		parallel run_case "${generator_dirs[-1]}" swupdate - -

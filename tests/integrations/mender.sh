@@ -74,6 +74,8 @@ boot_piece() {
 # the server: what it reports
 # mender_inside CASE install PORT ARTIFACT...: each installed in turn, then
 # the name and provides
+# mender_inside CASE full PORT TREE: the writers, the bootstrap artifact's
+# of TREE, on a file system with no room left
 # mender_inside CASE gate PORT HEADER...: the version gate run as the client
 # runs it, on each payload header in turn (none where it is -)
 mender_inside() {
@@ -99,6 +101,16 @@ mender_inside() {
 		wait "$daemon" "$server" 2>/dev/null
 		cp /tmp/record "$case_dir/record" 2>/dev/null
 		[ "$mode" = deploy ] || boot_piece script /usr/share/mender/inventory/mender-inventory-version
+		;;
+	full)
+		# a file system with no room left: each writer's temporary file is
+		# made, but cannot be written
+		mkdir /mnt/full && mount -t tmpfs -o size=16k tmpfs /mnt/full || return 1
+		dd if=/dev/zero of=/mnt/full/filler bs=1k count=64 2>/dev/null
+		boot_piece full-artifact-info version-mender-artifact-info /mnt/full/artifact_info
+		boot_piece full-device-type version-mender-device-type --board qev2 /mnt/full/device_type
+		boot_piece full-bootstrap "$stage/share/libversion/mender/version-mender-bootstrap-artifact" -t qev2 "$1" /mnt/full/b.mender
+		ls /mnt/full >"$case_dir/full.ls"
 		;;
 	gate)
 		local header tree=/var/lib/mender/modules/v3/payloads/0000/tree/header n=0
@@ -446,7 +458,7 @@ BusyBox"
 	mender_gate_cases "$port" || return 1
 
 	echo "-- Mender: the pieces' usage and write failures, under busybox sh"
-	mender_usage_cases
+	mender_usage_cases "$port"
 
 	echo "-- Mender: the bootstrap artifact of an image tree, with the device build"
 	local bootstrap_expected=(
@@ -469,7 +481,7 @@ $hostile+build.1;'[qev2-QEV2-B3 qev2-QEV2-B4]';rootfs-image.software: $hostile b
 	# gate's and the usage tables', with the two checks of what was written;
 	# each bootstrap artifact.
 	expect_cases $((1 + ${#table[@]} / 4 * 2 + 2 + ${#boot[@]} / 7 * 2 + ${#installs[@]} / 3 + ${#deploys[@]} / 4 +
-		gate_cases + usage_cases + 2 + ${#trees[@]} / 2))
+		gate_cases + usage_cases + 3 + ${#trees[@]} / 2))
 }
 
 # mender_tool DIR KIND: the case's version-info: the real one, none, one
@@ -497,7 +509,7 @@ mender_tool() {
 # FILE.new in the way (a directory) stops no piece: each run writes a
 # temporary file of its own.
 mender_usage_cases() {
-	local dir out=$work/usage sbin=$stage/sbin share=$stage/share/libversion/mender i
+	local port=$1 dir out=$work/usage sbin=$stage/sbin share=$stage/share/libversion/mender i
 	dir=$(new_case mender usage sample host)
 	mkdir "$dir/busybox"
 	for i in awk tr mktemp chmod mv rm; do
@@ -537,6 +549,20 @@ mender_usage_cases() {
 		(set -f && cd "$out" && PATH="$dir/bin:$dir/busybox:$PATH" busybox sh ${table[i]}) >"$out/stdout" 2>"$out/stderr"
 		judge "mender ${table[i]##*/mender/}" "$? $(cat "$out/stdout") $(cat "$out/stderr")" "${table[i + 1]}"
 	done
+	local full
+	full=$(new_case mender full sample host)
+	run_case "$full" mender full $((port + 500)) "$work/trees/sample"
+	judge "mender pieces on a full file system" \
+		"$(cd "$full" && cat full-artifact-info.status full-artifact-info.err full-device-type.status full-device-type.err \
+			full-bootstrap.status full-bootstrap.err full.ls 2>&1 | sed 's/\(b\.mender\)\.[A-Za-z0-9]\{6\}/\1.XXXXXX/g')" \
+		"1
+version-mender-artifact-info: cannot write /mnt/full/artifact_info
+1
+version-mender-device-type: cannot write /mnt/full/device_type
+1
+writer: can not write version tar header: arch: can not write stream header: write /mnt/full/b.mender.XXXXXX.tmp: no space left on device
+version-mender-bootstrap-artifact: /mnt/full/b.mender not written: mender-artifact wrote no artifact (exit status 1)
+filler"
 	judge "mender bootstrap artifact for a device type that is a pattern" "$(provides_of "$out/glob.mender")" \
 		"4.2.7+build.1534;'[* qev2]';rootfs-image.software: 4.2.7 build 1534[3fa2c91] (2019-06-21 14:05:09);rootfs-image.version: 4.2.7 build 1534;"
 	judge "mender pieces write past a FILE.new in the way, readable by all" \

@@ -109,7 +109,7 @@ mender_inside() {
 		dd if=/dev/zero of=/mnt/full/filler bs=1k count=64 2>/dev/null
 		boot_piece full-artifact-info version-mender-artifact-info /mnt/full/artifact_info
 		boot_piece full-device-type version-mender-device-type --board qev2 /mnt/full/device_type
-		boot_piece full-bootstrap "$stage/share/libversion/mender/version-mender-bootstrap-artifact" -t qev2 "$1" /mnt/full/b.mender
+		boot_piece full-bootstrap timeout 30 "$stage/share/libversion/mender/version-mender-bootstrap-artifact" -t qev2 "$1" /mnt/full/b.mender
 		ls /mnt/full >"$case_dir/full.ls"
 		;;
 	gate)
@@ -118,7 +118,7 @@ mender_inside() {
 			n=$((n + 1))
 			rm -rf "$tree" && mkdir -p "$tree"
 			[ "$header" = - ] || cp "$header" "$tree/type-info"
-			/etc/mender/scripts/Download_Leave_00_version-gate >"$case_dir/gate-$n.out" 2>"$case_dir/gate-$n.err"
+			timeout 30 /etc/mender/scripts/Download_Leave_00_version-gate >"$case_dir/gate-$n.out" 2>"$case_dir/gate-$n.err"
 			echo $? >"$case_dir/gate-$n.status"
 		done
 		;;

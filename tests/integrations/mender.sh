@@ -233,6 +233,7 @@ mender_cases() {
 	device hardware-equals "$sample_version" "$sample_cmdline" "hw_version=QEV2=B3"
 	device hardware-control-byte "$sample_version" "$sample_cmdline" "hw_version=QEV2$(printf '\033')[2J"
 	device hardware-utf-8 "$sample_version" "$sample_cmdline" "hw_version=QEV2-$(printf '\302\233')B3"
+	device hardware-blanks "$sample_version" "$sample_cmdline" "hw_version=QEV2  B3"
 	device hardware-long "$sample_version" "$sample_cmdline" "hw_version=$(printf 'B%.0s' $(seq 200))"
 	device hardware-unreadable "$sample_version" "$sample_cmdline" "$sample_factory"
 	rm "$work/devices/hardware-unreadable/etc/factory-settings"
@@ -265,6 +266,8 @@ $status0" ""
 $status0" "mender-inventory-version: no hardware_version: the hardware version holds bytes other than printable ASCII"
 		hardware-utf-8 real "$named; device_type=; $sw
 $status0" "mender-inventory-version: no hardware_version: the hardware version holds bytes other than printable ASCII"
+		hardware-blanks real "$named; device_type=; hardware_version=QEV2  B3; $sw
+$status0" ""
 		hardware-long real "$named; device_type=; $sw
 $status0" "version-info: cannot read the hardware version: the factory settings cannot be read, or hold a record of another format (the system log says which)
 mender-inventory-version: no hardware_version: the hardware version cannot be read"
@@ -402,6 +405,7 @@ BusyBox"
 		minor-utf-8 1 "artifact_name=firmware" "version-mender-artifact-info: /etc/mender/artifact_info left as it is: the software version holds bytes other than printable ASCII" 0 "device_type=qev2-QEV2-B3" ""
 		hardware-equals 0 "artifact_name=4.2.7+build.1534" "" 1 "" "version-mender-device-type: no device type: the hardware version is not one word of letters, digits and ._+,:~-"
 		hardware-control-byte 0 "artifact_name=4.2.7+build.1534" "" 1 "" "version-mender-device-type: no device type: the hardware version is not one word of letters, digits and ._+,:~-"
+		hardware-blanks 0 "artifact_name=4.2.7+build.1534" "" 1 "" "version-mender-device-type: no device type: the hardware version is not one word of letters, digits and ._+,:~-"
 		hardware-long 0 "artifact_name=4.2.7+build.1534" "" 1 "" "version-mender-device-type: no device type: the hardware version cannot be read: version-info: cannot read the hardware version: the factory settings cannot be read, or hold a record of another format (the system log says which)"
 		hardware-unreadable 0 "artifact_name=4.2.7+build.1534" "" 1 "" "version-mender-device-type: no device type: the hardware version cannot be read: version-info: cannot read the hardware version: the factory settings cannot be read, or hold a record of another format (the system log says which)"
 	)

@@ -233,6 +233,7 @@ mender_cases() {
 	device hardware-equals "$sample_version" "$sample_cmdline" "hw_version=QEV2=B3"
 	device hardware-control-byte "$sample_version" "$sample_cmdline" "hw_version=QEV2$(printf '\033')[2J"
 	device hardware-utf-8 "$sample_version" "$sample_cmdline" "hw_version=QEV2-$(printf '\302\233')B3"
+	device boot-unreadable "$sample_version" "console=ttyS0 root=/dev/mtdblock2" "$sample_factory"
 	device hardware-blanks "$sample_version" "$sample_cmdline" "hw_version=QEV2  B3"
 	device hardware-long "$sample_version" "$sample_cmdline" "hw_version=$(printf 'B%.0s' $(seq 200))"
 	device hardware-unreadable "$sample_version" "$sample_cmdline" "$sample_factory"
@@ -266,6 +267,9 @@ $status0" ""
 $status0" "mender-inventory-version: no hardware_version: the hardware version holds bytes other than printable ASCII"
 		hardware-utf-8 real "$named; device_type=; $sw
 $status0" "mender-inventory-version: no hardware_version: the hardware version holds bytes other than printable ASCII"
+		boot-unreadable real "artifact_name=4.2.7+build.1534; device_type=qev2-QEV2-B3; hardware_version=QEV2-B3; $sw
+$status0" "version-info: cannot read the boot-loader version: no \"U-Boot:\" marker in /proc/cmdline
+mender-inventory-version: no boot_loader_version: the boot-loader version cannot be read"
 		hardware-blanks real "$named; device_type=; hardware_version=QEV2  B3; $sw
 $status0" ""
 		hardware-long real "$named; device_type=; $sw
@@ -399,25 +403,33 @@ BusyBox"
 
 	echo "-- Mender client: artifact_info and device type at boot"
 	local boot=(
-		sample 0 "artifact_name=4.2.7+build.1534" "" 0 "device_type=qev2-QEV2-B3" ""
-		no-versions 0 "artifact_name=4.2.7+build.1534" "" 0 "device_type=qev2" ""
-		version-unreadable 1 "artifact_name=firmware" "version-mender-artifact-info: /etc/mender/artifact_info left as it is: the software version cannot be read: version-info: cannot read the software version: /etc/version: Is a directory" 0 "device_type=qev2-QEV2-B3" ""
-		minor-utf-8 1 "artifact_name=firmware" "version-mender-artifact-info: /etc/mender/artifact_info left as it is: the software version holds bytes other than printable ASCII" 0 "device_type=qev2-QEV2-B3" ""
-		hardware-equals 0 "artifact_name=4.2.7+build.1534" "" 1 "" "version-mender-device-type: no device type: the hardware version is not one word of letters, digits and ._+,:~-"
-		hardware-control-byte 0 "artifact_name=4.2.7+build.1534" "" 1 "" "version-mender-device-type: no device type: the hardware version is not one word of letters, digits and ._+,:~-"
-		hardware-blanks 0 "artifact_name=4.2.7+build.1534" "" 1 "" "version-mender-device-type: no device type: the hardware version is not one word of letters, digits and ._+,:~-"
-		hardware-long 0 "artifact_name=4.2.7+build.1534" "" 1 "" "version-mender-device-type: no device type: the hardware version cannot be read: version-info: cannot read the hardware version: the factory settings cannot be read, or hold a record of another format (the system log says which)"
-		hardware-unreadable 0 "artifact_name=4.2.7+build.1534" "" 1 "" "version-mender-device-type: no device type: the hardware version cannot be read: version-info: cannot read the hardware version: the factory settings cannot be read, or hold a record of another format (the system log says which)"
+		"sample real" 0 "artifact_name=4.2.7+build.1534" "" 0 "device_type=qev2-QEV2-B3" ""
+		"no-versions real" 0 "artifact_name=4.2.7+build.1534" "" 0 "device_type=qev2" ""
+		"version-unreadable real" 1 "artifact_name=firmware" "version-mender-artifact-info: /etc/mender/artifact_info left as it is: the software version cannot be read: version-info: cannot read the software version: /etc/version: Is a directory" 0 "device_type=qev2-QEV2-B3" ""
+		"minor-utf-8 real" 1 "artifact_name=firmware" "version-mender-artifact-info: /etc/mender/artifact_info left as it is: the software version holds bytes other than printable ASCII" 0 "device_type=qev2-QEV2-B3" ""
+		"hardware-equals real" 0 "artifact_name=4.2.7+build.1534" "" 1 "" "version-mender-device-type: no device type: the hardware version is not one word of letters, digits and ._+,:~-"
+		"hardware-control-byte real" 0 "artifact_name=4.2.7+build.1534" "" 1 "" "version-mender-device-type: no device type: the hardware version is not one word of letters, digits and ._+,:~-"
+		"hardware-blanks real" 0 "artifact_name=4.2.7+build.1534" "" 1 "" "version-mender-device-type: no device type: the hardware version is not one word of letters, digits and ._+,:~-"
+		"hardware-long real" 0 "artifact_name=4.2.7+build.1534" "" 1 "" "version-mender-device-type: no device type: the hardware version cannot be read: version-info: cannot read the hardware version: the factory settings cannot be read, or hold a record of another format (the system log says which)"
+		"hardware-unreadable real" 0 "artifact_name=4.2.7+build.1534" "" 1 "" "version-mender-device-type: no device type: the hardware version cannot be read: version-info: cannot read the hardware version: the factory settings cannot be read, or hold a record of another format (the system log says which)"
+		"sample missing" 1 "artifact_name=firmware" "version-mender-artifact-info: /etc/mender/artifact_info left as it is: version-info gave no versions" \
+		1 "" "version-mender-device-type: no device type: version-info gave no versions"
+		"sample failing" 1 "artifact_name=firmware" "version-mender-artifact-info: /etc/mender/artifact_info left as it is: version-info gave no versions" \
+		1 "" "version-mender-device-type: no device type: version-info gave no versions"
+		"sample cut" 1 "artifact_name=firmware" "version-mender-artifact-info: /etc/mender/artifact_info left as it is: version-info gave no versions" \
+		1 "" "version-mender-device-type: no device type: version-info gave no versions"
+		"sample cut-at-a-line" 1 "artifact_name=firmware" "version-mender-artifact-info: /etc/mender/artifact_info left as it is: version-info gave no versions" \
+		1 "" "version-mender-device-type: no device type: version-info gave no versions"
 	)
 	local dir j
 	for ((i = 0; i < ${#boot[@]}; i += 7)); do
 		for ((j = 0; j < ${#table[@]}; j += 4)); do
-			[ "${table[j]} ${table[j + 1]}" = "${boot[i]} real" ] && dir=${dirs[j / 4]}
+			[ "${table[j]} ${table[j + 1]}" = "${boot[i]}" ] && dir=${dirs[j / 4]}
 		done
-		judge "mender artifact_info on ${boot[i]}" \
+		judge "mender artifact_info on ${boot[i]/ /, version-info }" \
 			"$(cat "$dir/artifact-info.status") $(cat "$dir/artifact_info" 2>/dev/null) $(cat "$dir/artifact-info.err")" \
 			"${boot[i + 1]} ${boot[i + 2]} ${boot[i + 3]}"
-		judge "mender device type on ${boot[i]}" \
+		judge "mender device type on ${boot[i]/ /, version-info }" \
 			"$(cat "$dir/device-type.status") $(cat "$dir/device_type" 2>/dev/null) $(cat "$dir/device-type.err")" \
 			"${boot[i + 4]} ${boot[i + 5]} ${boot[i + 6]}"
 	done

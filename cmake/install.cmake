@@ -3,7 +3,8 @@
 #   development  the headers, libversion.pc, the CMake package
 #                (libversion::version) and the man pages
 #   standins     the stand-in device libraries, only when asked for:
-#                cmake --install BUILD --component standins
+#                cmake --install BUILD --component standins (none with
+#                VERSION_DEVICE_LIBS=sysroot)
 #   integrations what the update systems read of the device's versions,
 #                at the paths they read (with the prefix /usr), only when
 #                asked for: SWUpdate's generator (sbin) and version gate
@@ -49,8 +50,10 @@ write_basic_package_version_file(libversionConfigVersion.cmake COMPATIBILITY Sam
 install(FILES ${PROJECT_BINARY_DIR}/libversionConfig.cmake
 	${PROJECT_BINARY_DIR}/libversionConfigVersion.cmake DESTINATION ${cmake_dir} COMPONENT development)
 
-install(TARGETS QEVhelpers factory lsyslog
-	LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT standins EXCLUDE_FROM_ALL)
+if(VERSION_DEVICE_LIBS STREQUAL "stand-ins")
+	install(TARGETS QEVhelpers factory lsyslog
+		LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT standins EXCLUDE_FROM_ALL)
+endif()
 
 set(integrations ${PROJECT_SOURCE_DIR}/integrations)
 install(PROGRAMS ${integrations}/swupdate/version-swupdate-files ${integrations}/mender/version-mender-artifact-info

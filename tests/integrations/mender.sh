@@ -341,7 +341,9 @@ $status0" "mender-inventory-version: version-info gave no versions: no key is se
 		bootstraps+=("$tree")
 	done
 	for tree in "${bootstraps[@]}"; do
-		busybox sh "$stage/share/libversion/mender/version-mender-bootstrap-artifact" -t qev2-QEV2-B3 -t 'qev2-QEV2-B4' "$tree" "$tree.mender" >"$tree.out" 2>"$tree.err"
+		# (a device type in the environment is none of the artifact's)
+		types=forged-type busybox sh "$stage/share/libversion/mender/version-mender-bootstrap-artifact" \
+			-t qev2-QEV2-B3 -t 'qev2-QEV2-B4' "$tree" "$tree.mender" >"$tree.out" 2>"$tree.err"
 		echo $? >"$tree.status"
 	done
 

@@ -11,7 +11,9 @@
 #                (share/libversion/swupdate), RAUC's install-check hook and
 #                system.conf lines (share/libversion/rauc) and system-info
 #                handler (libexec/libversion), Mender's inventory script
-#                (share/mender/inventory) and artifact_info script (sbin)
+#                (share/mender/inventory), artifact_info and device type
+#                scripts (sbin), version gate and bootstrap artifact
+#                writer (share/libversion/mender)
 # A plain cmake --install installs runtime and development. Firmware builds
 # stage the runtime alone:
 #   DESTDIR=ROOTFS cmake --install BUILD --component runtime --strip
@@ -55,7 +57,7 @@ endif()
 
 set(integrations ${PROJECT_SOURCE_DIR}/integrations)
 install(PROGRAMS ${integrations}/swupdate/version-swupdate-files ${integrations}/mender/version-mender-artifact-info
-	DESTINATION ${CMAKE_INSTALL_SBINDIR} COMPONENT integrations EXCLUDE_FROM_ALL)
+	${integrations}/mender/version-mender-device-type DESTINATION ${CMAKE_INSTALL_SBINDIR} COMPONENT integrations EXCLUDE_FROM_ALL)
 install(FILES ${integrations}/swupdate/version-gate.lua DESTINATION ${CMAKE_INSTALL_DATADIR}/libversion/swupdate
 	COMPONENT integrations EXCLUDE_FROM_ALL)
 install(PROGRAMS ${integrations}/rauc/install-check DESTINATION ${CMAKE_INSTALL_DATADIR}/libversion/rauc
@@ -73,4 +75,7 @@ install(CODE "
 install(FILES ${PROJECT_BINARY_DIR}/rauc-system.conf DESTINATION ${CMAKE_INSTALL_DATADIR}/libversion/rauc
 	RENAME system.conf COMPONENT integrations EXCLUDE_FROM_ALL)
 install(PROGRAMS ${integrations}/mender/mender-inventory-version DESTINATION ${CMAKE_INSTALL_DATADIR}/mender/inventory
+	COMPONENT integrations EXCLUDE_FROM_ALL)
+install(PROGRAMS ${integrations}/mender/Download_Leave_00_version-gate
+	${integrations}/mender/version-mender-bootstrap-artifact DESTINATION ${CMAKE_INSTALL_DATADIR}/libversion/mender
 	COMPONENT integrations EXCLUDE_FROM_ALL)

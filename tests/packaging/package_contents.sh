@@ -56,6 +56,9 @@ files[rauc]='usr/libexec/libversion/rauc-system-info
 usr/share/libversion/rauc/install-check
 usr/share/libversion/rauc/system.conf'
 files[mender]='usr/sbin/version-mender-artifact-info
+usr/sbin/version-mender-device-type
+usr/share/libversion/mender/Download_Leave_00_version-gate
+usr/share/libversion/mender/version-mender-bootstrap-artifact
 usr/share/mender/inventory/mender-inventory-version'
 files[headers]='usr/include/libversion.h
 usr/include/libversion.hpp

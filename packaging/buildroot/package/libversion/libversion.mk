@@ -36,6 +36,8 @@ LIBVERSION_RAUC_FILES = \
 	usr/libexec/libversion
 LIBVERSION_MENDER_FILES = \
 	usr/sbin/version-mender-artifact-info \
+	usr/sbin/version-mender-device-type \
+	usr/share/libversion/mender \
 	usr/share/mender/inventory/mender-inventory-version
 
 ifneq ($(BR2_PACKAGE_LIBVERSION_VERSION_INFO),y)

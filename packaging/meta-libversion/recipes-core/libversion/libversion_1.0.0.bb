@@ -70,6 +70,7 @@ FILES:${PN}-rauc = "${datadir}/libversion/rauc ${libexecdir}/libversion"
 SUMMARY:${PN}-rauc = "The device's versions for RAUC: the bundle hook and the system-info handler"
 RDEPENDS:${PN}-rauc = "version-info ${LIBVERSION_RAUC}"
 
-FILES:${PN}-mender = "${sbindir}/version-mender-artifact-info ${datadir}/mender/inventory/mender-inventory-version"
-SUMMARY:${PN}-mender = "The device's versions for the Mender client: inventory and artifact_name"
+FILES:${PN}-mender = "${sbindir}/version-mender-artifact-info ${sbindir}/version-mender-device-type \
+	${datadir}/libversion/mender ${datadir}/mender/inventory/mender-inventory-version"
+SUMMARY:${PN}-mender = "The device's versions for the Mender client: inventory, artifact_name, device type, version gate"
 RDEPENDS:${PN}-mender = "version-info ${LIBVERSION_MENDER}"

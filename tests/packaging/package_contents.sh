@@ -51,6 +51,7 @@ declare -A files
 files[library]='usr/lib/libversion.so'
 files[tool]='usr/bin/version-info'
 files[swupdate]='usr/sbin/version-swupdate-files
+usr/sbin/version-swupdate-identify
 usr/share/libversion/swupdate/version-gate.lua'
 files[rauc]='usr/libexec/libversion/rauc-system-info
 usr/share/libversion/rauc/install-check

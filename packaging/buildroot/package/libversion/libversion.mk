@@ -30,6 +30,7 @@ LIBVERSION_CONF_OPTS = -DVERSION_DEVICE_LIBS=sysroot
 LIBVERSION_VERSION_INFO_FILES = usr/bin/version-info
 LIBVERSION_SWUPDATE_FILES = \
 	usr/sbin/version-swupdate-files \
+	usr/sbin/version-swupdate-identify \
 	usr/share/libversion/swupdate
 LIBVERSION_RAUC_FILES = \
 	usr/share/libversion/rauc \

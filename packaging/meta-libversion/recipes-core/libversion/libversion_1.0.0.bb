@@ -62,8 +62,8 @@ FILES:${PN}-dev += "${mandir}/man3"
 FILES:version-info = "${bindir}/version-info"
 SUMMARY:version-info = "Prints and compares the device's versions"
 
-FILES:${PN}-swupdate = "${sbindir}/version-swupdate-files ${datadir}/libversion/swupdate"
-SUMMARY:${PN}-swupdate = "The device's versions for SWUpdate: /etc/hwrevision, /etc/sw-versions and the hook version_gate"
+FILES:${PN}-swupdate = "${sbindir}/version-swupdate-files ${sbindir}/version-swupdate-identify ${datadir}/libversion/swupdate"
+SUMMARY:${PN}-swupdate = "The device's versions for SWUpdate: /etc/hwrevision, /etc/sw-versions, the identify section for hawkBit and the hook version_gate"
 RDEPENDS:${PN}-swupdate = "version-info ${LIBVERSION_SWUPDATE}"
 
 FILES:${PN}-rauc = "${datadir}/libversion/rauc ${libexecdir}/libversion"

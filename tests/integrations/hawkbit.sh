@@ -227,8 +227,10 @@ hawkbit_verdict() {
 		    details = status.get("details", [])
 		    for d in details:
 		        m = re.match(r"ERROR : (version gate: .*)", d)
-		        if m and m.group(1) not in gate:
-		            gate.append(m.group(1))
+		        # the log's lines have their quotes as blanks, the closing report's not
+		        said = m and m.group(1).replace("'", " ")
+		        if m and said not in gate:
+		            gate.append(said)
 		    if status["execution"] == "proceeding" and not (len(details) == 1 and details[0] in REPORTS):
 		        if not feedback or feedback[-1] != "log":
 		            feedback.append("log")
@@ -476,7 +478,7 @@ hawkbit_cases() {
 		"generator 0; said:  | sent: $sample_sent | $before; ${after%closed*}closed failure: Update Failed. | installed: marker software" \
 		update 4.2.8 3
 	hawkbit_case update-refused sample \
-		"generator 0; said:  | sent: $sample_sent | $before; closed failure: No suitable .swu image found | the gate: version gate: cannot tell whether 4.2.x is newer than the installed software (version-info compare ended with exit 2): the update is refused | installed: nothing" \
+		"generator 0; said:  | sent: $sample_sent | $before; closed failure: No suitable .swu image found | the gate: version gate: cannot tell whether 4.2.x is newer than the installed software (version-info: not a software version:  4.2.x : the minor  x  is neither a number nor a word such as 7b, 7-rc1 or rc1 (expected installed, 4.2.7, 4.2.7 build 1534 or a full version text), status 2): the update is refused | installed: nothing" \
 		update 4.2.x
 	# not newer: the image skipped, and the server told of success
 	hawkbit_case update-not-newer sample \

@@ -3,14 +3,17 @@
 #   development  the headers, libversion.pc, the CMake package
 #                (libversion::version) and the man pages
 #   standins     the stand-in device libraries, only when asked for:
-#                cmake --install BUILD --component standins
+#                cmake --install BUILD --component standins (none with
+#                VERSION_DEVICE_LIBS=sysroot)
 #   integrations what the update systems read of the device's versions,
 #                at the paths they read (with the prefix /usr), only when
 #                asked for: SWUpdate's generator (sbin) and version gate
 #                (share/libversion/swupdate), RAUC's install-check hook and
 #                system.conf lines (share/libversion/rauc) and system-info
 #                handler (libexec/libversion), Mender's inventory script
-#                (share/mender/inventory) and artifact_info script (sbin)
+#                (share/mender/inventory), artifact_info and device type
+#                scripts (sbin), version gate and bootstrap artifact
+#                writer (share/libversion/mender)
 # A plain cmake --install installs runtime and development. Firmware builds
 # stage the runtime alone:
 #   DESTDIR=ROOTFS cmake --install BUILD --component runtime --strip
@@ -47,12 +50,14 @@ write_basic_package_version_file(libversionConfigVersion.cmake COMPATIBILITY Sam
 install(FILES ${PROJECT_BINARY_DIR}/libversionConfig.cmake
 	${PROJECT_BINARY_DIR}/libversionConfigVersion.cmake DESTINATION ${cmake_dir} COMPONENT development)
 
-install(TARGETS QEVhelpers factory lsyslog
-	LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT standins EXCLUDE_FROM_ALL)
+if(VERSION_DEVICE_LIBS STREQUAL "stand-ins")
+	install(TARGETS QEVhelpers factory lsyslog
+		LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT standins EXCLUDE_FROM_ALL)
+endif()
 
 set(integrations ${PROJECT_SOURCE_DIR}/integrations)
 install(PROGRAMS ${integrations}/swupdate/version-swupdate-files ${integrations}/mender/version-mender-artifact-info
-	DESTINATION ${CMAKE_INSTALL_SBINDIR} COMPONENT integrations EXCLUDE_FROM_ALL)
+	${integrations}/mender/version-mender-device-type DESTINATION ${CMAKE_INSTALL_SBINDIR} COMPONENT integrations EXCLUDE_FROM_ALL)
 install(FILES ${integrations}/swupdate/version-gate.lua DESTINATION ${CMAKE_INSTALL_DATADIR}/libversion/swupdate
 	COMPONENT integrations EXCLUDE_FROM_ALL)
 install(PROGRAMS ${integrations}/rauc/install-check DESTINATION ${CMAKE_INSTALL_DATADIR}/libversion/rauc
@@ -70,4 +75,7 @@ install(CODE "
 install(FILES ${PROJECT_BINARY_DIR}/rauc-system.conf DESTINATION ${CMAKE_INSTALL_DATADIR}/libversion/rauc
 	RENAME system.conf COMPONENT integrations EXCLUDE_FROM_ALL)
 install(PROGRAMS ${integrations}/mender/mender-inventory-version DESTINATION ${CMAKE_INSTALL_DATADIR}/mender/inventory
+	COMPONENT integrations EXCLUDE_FROM_ALL)
+install(PROGRAMS ${integrations}/mender/Download_Leave_00_version-gate
+	${integrations}/mender/version-mender-bootstrap-artifact DESTINATION ${CMAKE_INSTALL_DATADIR}/libversion/mender
 	COMPONENT integrations EXCLUDE_FROM_ALL)

@@ -6,6 +6,11 @@ set(CMAKE_SYSTEM_PROCESSOR mips)
 set(CMAKE_C_COMPILER mips-linux-gnu-gcc)
 set(CMAKE_CXX_COMPILER mips-linux-gnu-g++)
 set(MIPS_SYSROOT /usr/mips-linux-gnu CACHE PATH "Root of the target's libraries")
+# Linked in a sysroot of its own, as firmware builds link (the cross
+# compiler finds its C library without one): -DMIPS_LINK_SYSROOT=DIR.
+if(MIPS_LINK_SYSROOT)
+	set(CMAKE_SYSROOT ${MIPS_LINK_SYSROOT})
+endif()
 
 # Appended, not set: a consumer's own roots, and its CMAKE_PREFIX_PATH (an
 # install tree of this project), stay searched.

@@ -7,7 +7,9 @@
 #     -Wextra -Wconversion -Wsign-conversion -Wshadow -Wcast-qual (and in
 #     C++ -Wold-style-cast, -Wuseless-cast (gcc) and
 #     -Wzero-as-null-pointer-constant), with -I, by the build's compilers
-#     and by clang where there is one.
+#     and by clang where there is one;
+#   - no type in them whose size the large-file or 64-bit time flags
+#     change, and C11 and C++20 under those flags.
 # cmake -DCC=... -DCXX=... -DCLANG=... -DCLANGXX=... -DINCLUDE=... -DSOURCES=... -P header_check.cmake
 
 set(failures "")
@@ -66,7 +68,23 @@ foreach(std c99 c11)
 	endif()
 endforeach()
 
+# The same interface for callers built with the large-file and 64-bit time
+# flags of firmware builds: no type whose size they change, and the
+# records' layout (pinned in libversion.h) holds under them.
+set(flag_sized_types time_t off_t off64_t ino_t ino64_t blkcnt_t fsblkcnt_t fsfilcnt_t
+	suseconds_t "struct stat" "struct timespec" "struct timeval")
+list(JOIN flag_sized_types "|" alternatives)
+foreach(header libversion.h libversion_compare.h libversion.hpp)
+	file(READ ${INCLUDE}/${header} text)
+	if(text MATCHES "(^|[^A-Za-z0-9_])(${alternatives})([^A-Za-z0-9_]|$)")
+		fail("${header} holds ${CMAKE_MATCH_2}, whose size the large-file or 64-bit time flags change")
+	endif()
+endforeach()
+set(lfs -D_LARGEFILE_SOURCE -D_LARGEFILE64_SOURCE -D_FILE_OFFSET_BITS=64 -D_TIME_BITS=64)
+strict(${CC} ${lfs} -std=c11 -pedantic-errors -x c ${SOURCES}/strict.c)
+strict(${CXX} ${lfs} -std=c++20 -Wold-style-cast -Wzero-as-null-pointer-constant -x c++ ${SOURCES}/strict.cpp)
+
 if(failures)
 	message(FATAL_ERROR "the public headers:\n${failures}")
 endif()
-message(STATUS "the public headers: C89, C++14, strict C99, C11, C++17 and C++20 as expected")
+message(STATUS "the public headers: C89, C++14, strict C99, C11, C++17 and C++20, and under the large-file and 64-bit time flags, as expected")

@@ -177,6 +177,13 @@ json)
 	run --json=short
 	json_valid
 	[ "$(wc -l <"$root/out")" = 1 ] || fail "--json=short is not one line: $(cat "$root/out")"
+	# --compact is --json=short, alone or with --json.
+	cp "$root/out" "$root/short"
+	for args in --compact "--json --compact" "--compact --json"; do
+		run $args
+		expect_status 0
+		cmp -s "$root/short" "$root/out" || fail "$args is not --json=short: $(cat "$root/out")"
+	done
 	printf '4.2.7b 1534 3fa2c91 14:05:09 21/06/2019\n' >"$root/etc/version"
 	run --json --compact
 	expect_status 0
@@ -324,7 +331,7 @@ write_error)
 	;;
 usage)
 	sample_device
-	for args in --bogus "version bogus" "--json version" "--shell --json" --compact --json=bogus; do
+	for args in --bogus "version bogus" "--json version" "--shell --json" "--compact --shell" --json=bogus; do
 		run $args
 		expect_status 2
 		expect_no_out
@@ -370,8 +377,9 @@ compare)
 		"4.2.7 build 1534[3fa2c91] (2019-06-21 14:05:09)|ge|installed|0" \
 		"5.0.0 build 1[a] (2020-01-01 00:00:00)|gt|installed|0" \
 		"boot-loader|lt|2020.01|0" "boot-loader|eq|2019.07|0" "boot-loader|eq|2019.7|0" \
-		"2019.10|gt|boot-loader|0" "boot-loader|ge|2019.07-rc1|1" "boot-loader|eq|boot-loader|0" \
-		"hardware|eq|QEV2-B3|0" "hardware|lt|QEV2-B10|0" "hardware|gt|QEV1|0" "hardware|ne|QEV2-B3|1"; do
+		"2019.10|gt|boot-loader|0" "boot-loader|eq|boot-loader|0" \
+		"hardware|eq|QEV2-B3|0" "hardware|lt|QEV2-B10|0" "hardware|gt|QEV1|0" "hardware|ne|QEV2-B3|1" \
+		"hardware|lt|QEV2-B3-rc1|0" "installed|eq|4.2.7 build 1534[3fa2c91 x] (d t)|0"; do
 		a=${c%%|*} rest=${c#*|}
 		op=${rest%%|*} rest=${rest#*|}
 		b=${rest%|*} want=${rest##*|}
@@ -390,6 +398,7 @@ compare)
 		"4.2. 7|eq|4.2.7|the minor ' 7' is neither" "$(printf '4.2.7\001')|eq|4.2.7|the minor '7\x01' is neither" \
 		"$(printf '4.2.7\tb')|eq|4.2.7|the minor '7\x09b' is neither" \
 		"4.2.$(printf '%070d' 0)x|eq|4.2.7|the minor is longer than 63 characters" \
+		"4.2.$(printf '%063d' 0 | tr 0 '\001')|eq|4.2.7|'... (67 characters): the minor '$(printf '%063d' 0 | sed 's/0/\\x01/g')' is neither a number nor a word such as 7b, 7-rc1 or rc1 (expected installed, 4.2.7, 4.2.7 build 1534 or a full version text)" \
 		"4.2.$(printf '%0600d' 0)x|eq|4.2.7|not a software version: '4.2.$(printf '%060d' 0)'... (605 characters): the minor is longer" \
 		"4.2.$(printf '%070d' 0)x build 1[a] (d t)|eq|4.2.7|the minor is longer than 63 characters" \
 		"4.2.7 build x|eq|4.2.7|the build 'x' is not decimal digits" \
@@ -430,6 +439,32 @@ compare)
 	run compare hardware ge QEV2
 	expect_status 2
 	expect_err "cannot read the hardware version"
+	;;
+boot_loader_order)
+	# The boot loader in U-Boot's order, whichever side the device is on:
+	# a pre-release -rcN before its release, a build from git
+	# (setlocalversion's -COUNT-gCOMMIT, -dirty) after it by the count.
+	# DEVICE|OP|OTHER|status of compare boot-loader OP OTHER.
+	sample_device
+	for c in "2019.04|lt|2019.07-rc1|0" "2019.07|lt|2019.07-rc1|1" "2019.07-rc1|lt|2019.07|0" \
+		"2019.07-rc4|lt|2019.07-rc10|0" "2019.07-rc4|eq|2019.07~rc4|0" "2019.07-rc4|ne|2019.07-rc4|1" \
+		"2019.07|lt|2019.07-00012-gdeadbee|0" "2019.07-00011-gcafe123|lt|2019.07-00012-gdeadbee|0" \
+		"2019.07-00099-gcafe123|lt|2019.07-00100-gdeadbee|0" "2019.07-00012-gdeadbee|eq|2019.07-00012-gdeadbee|0" \
+		"2019.07-00012-gdeadbee|lt|2019.07-00012-gdeadbee-dirty|0" "2019.07-00011-gcafe123-dirty|lt|2019.07-00012-gdeadbee|0" \
+		"2019.07-00012-gdeadbee|lt|2019.10-rc1|0" "2019.07-rc4-00012-gdeadbee|gt|2019.07-rc4|0" \
+		"2019.07-rc4-00012-gdeadbee|lt|2019.07-rc5|0" "2019.07-rc4-00012-gdeadbee|lt|2019.07|0" \
+		"2019.07|lt|2019.07-rc|0" "2019.07|lt|2019.07rc1|0" "2019.07|lt|2019.07.rc1|0"; do
+		device=${c%%|*} rest=${c#*|}
+		op=${rest%%|*} rest=${rest#*|}
+		other=${rest%|*} want=${rest##*|}
+		case $op in lt) mirrored=gt ;; gt) mirrored=lt ;; *) mirrored=$op ;; esac
+		printf 'console=ttyS0 U-Boot: %s a 02/07/2019 b 11:42:17)\n' "$device" >"$root/proc/cmdline"
+		run compare boot-loader "$op" "$other"
+		[ "$(cat "$root/rc")" = "$want" ] || fail "on $device: compare boot-loader $op '$other': status $(cat "$root/rc"), expected $want: $(cat "$root/err")"
+		run compare "$other" "$mirrored" boot-loader
+		[ "$(cat "$root/rc")" = "$want" ] || fail "on $device: compare '$other' $mirrored boot-loader: status $(cat "$root/rc"), expected $want"
+		expect_no_err
+	done
 	;;
 update_gate)
 	# The update script of the device, in sh: update only to what is newer.
@@ -652,11 +687,26 @@ takes_back_what_it_prints)
 			run compare "$printed" eq installed
 			[ "$(cat "$root/rc")" = 0 ] || fail "on [${c%%|*}]: compare '$printed' eq installed ($q): status $(cat "$root/rc")"
 		done
-		for q in boot-version:boot-loader hardware:hardware; do
+		for q in boot:boot-loader boot-version:boot-loader boot-raw:boot-loader hardware:hardware; do
 			run ${q%%:*}
 			printed=$(cat "$root/out")
 			run compare ${q#*:} eq "$printed"
-			[ "$(cat "$root/rc")" = 0 ] || fail "on [${rest}]: compare ${q#*:} eq '$printed': status $(cat "$root/rc"): $(cat "$root/err")"
+			[ "$(cat "$root/rc")" = 0 ] || fail "on [${rest}]: compare ${q#*:} eq '$printed' (${q%%:*}): status $(cat "$root/rc"): $(cat "$root/err")"
+		done
+	done
+	# However long the text is escaped, it is taken back whole: not cut
+	# short, nor with more after it.
+	esc=$(printf '\033')
+	version=$(printf "%0127d" 0 | sed "s/0/$esc/g") time=$(printf "%031d" 0 | sed "s/0/$esc/g")
+	printf 'console=ttyS0 U-Boot: %s a 02/07/2019 b %s)\n' "$version" "$time" >"$root/proc/cmdline"
+	for q in boot boot-version boot-raw; do
+		run $q
+		printed=$(cat "$root/out")
+		[ ${#printed} -gt 500 ] || [ $q = boot-version ] || fail "$q: the escaped text is only ${#printed} bytes long"
+		for variant in "$printed|0" "${printed%?}|2" "${printed}x|2" "${printed#?}|2"; do
+			run compare boot-loader eq "${variant%|*}"
+			[ "$(cat "$root/rc")" = "${variant##*|}" ] ||
+				fail "compare boot-loader eq '${variant%|*}' ($q): status $(cat "$root/rc"), expected ${variant##*|}"
 		done
 	done
 	;;

@@ -1,12 +1,20 @@
 # The Mender client's cases, sourced by integrations_test.sh: the inventory
 # that the real mender daemon sends, with integrations/mender's inventory
-# script, to a stand-in server (mender_server.py) that records it; and,
-# offline, an artifact installed with mender install, its provides and a
-# depends on the artifact_name that version-mender-artifact-info keeps in
-# step with /etc/version.
+# script, to a stand-in server (mender_server.py) that records it, and the
+# deployments the daemon takes from it through the version gate, as the
+# statuses and log it reports; offline, artifacts installed with mender
+# install through the gate, on a device whose artifact_info and device type
+# the boot-time pieces wrote;
+# and the bootstrap artifact that the writer makes of an image tree, with
+# the device build of version-info under qemu-mips.
+#
+# Every piece runs under busybox sh, which is the case's /bin/sh, with
+# busybox's tools, and every case's environment holds forged VERSION_*
+# values that no piece may take.
 
 # The client's own state and scripts, on the case's tmpfs: the data store,
-# the identity and inventory script directories, the configuration.
+# the identity and inventory script directories, the configuration; then
+# the boot-time pieces, each one's output, errors and exit status kept.
 mender_setup() {
 	mkdir -p /mnt/var-lib-upper /mnt/var-lib-work /mnt/identity /mnt/inventory /etc/mender
 	# Debian's /var/lib/mender is a link to /data/mender: in an overlay of
@@ -14,12 +22,23 @@ mender_setup() {
 	mount -t overlay overlay -o lowerdir=/var/lib,upperdir=/mnt/var-lib-upper,workdir=/mnt/var-lib-work /var/lib &&
 		rm /var/lib/mender && mkdir /var/lib/mender &&
 		mount --bind /mnt/identity /usr/share/mender/identity &&
-		mount --bind /mnt/inventory /usr/share/mender/inventory || return 1
+		mount --bind /mnt/inventory /usr/share/mender/inventory &&
+		mount --bind "$(command -v busybox)" "$(readlink -f /bin/sh)" || return 1
+	sh --help 2>&1 | head -1 >"$case_dir/shell"
+	# and the tools the pieces call, busybox's as on the device
+	mkdir /mnt/busybox
+	for tool in awk tr mktemp chmod mv rm; do
+		ln -s "$(command -v busybox)" "/mnt/busybox/$tool"
+	done
+	export PATH="/mnt/busybox:$PATH"
+	awk 2>&1 | head -1 >>"$case_dir/shell"
 	printf '#!/bin/sh\necho mac=52:54:00:12:34:56\n' >/usr/share/mender/identity/mender-device-identity
 	chmod 755 /usr/share/mender/identity/mender-device-identity
 	cp "$stage/share/mender/inventory/mender-inventory-version" /usr/share/mender/inventory/
-	echo device_type=qev2 >/var/lib/mender/device_type
 	cp "$work/mender-agent.pem" /var/lib/mender/mender-agent.pem
+	mkdir -p /etc/mender/scripts
+	echo 3 >/etc/mender/scripts/version
+	cp "$stage/share/libversion/mender/Download_Leave_00_version-gate" /etc/mender/scripts/
 	cat >/etc/mender/mender.conf <<-CONF
 		{
 		  "ServerURL": "http://127.0.0.1:$1",
@@ -29,132 +48,610 @@ mender_setup() {
 		  "DBus": { "Enabled": false }
 		}
 	CONF
-	# The firmware's own, which the boot-time script brings in step.
+	# What a forged environment would give a piece that took it.
+	export VERSION_SW_TEXT=FORGED VERSION_SW_VERSION=9.9.9 VERSION_SW_BUILD=9 VERSION_BOOT_PRESENT=1 \
+		VERSION_BOOT_VERSION=FORGED VERSION_HW_PRESENT=1 VERSION_HW=FORGED
+	# The firmware's own, which the boot-time pieces bring in step.
 	echo artifact_name=firmware >/etc/mender/artifact_info
-	version-mender-artifact-info >"$case_dir/artifact-info.out" 2>"$case_dir/artifact-info.err"
-	echo $? >"$case_dir/artifact-info.status"
+	echo device_type=firmware >/var/lib/mender/device_type
+	boot_piece artifact-info version-mender-artifact-info
+	boot_piece device-type version-mender-device-type --board qev2
 	cp /etc/mender/artifact_info "$case_dir/artifact_info" 2>/dev/null
+	cp /var/lib/mender/device_type "$case_dir/device_type" 2>/dev/null
 	return 0
 }
 
+# boot_piece NAME PROGRAM ARGS...: NAME.out, NAME.err and NAME.status
+boot_piece() {
+	local name=$1
+	shift
+	"$@" >"$case_dir/$name.out" 2>"$case_dir/$name.err"
+	echo $? >"$case_dir/$name.status"
+}
+
 # mender_inside CASE inventory PORT: the inventory the daemon sends
+# mender_inside CASE deploy PORT ARTIFACT: the daemon offered ARTIFACT by
+# the server: what it reports
 # mender_inside CASE install PORT ARTIFACT...: each installed in turn, then
-# the provides
+# the name and provides
+# mender_inside CASE full PORT TREE: the writers, the bootstrap artifact's
+# of TREE, on a file system with no room left
+# mender_inside CASE gate PORT HEADER...: the version gate run as the client
+# runs it, on each payload header in turn (none where it is -)
 mender_inside() {
 	local case_dir=$1 mode=$2 port=$3 server daemon artifact
 	shift 3
 	mender_setup "$port" || return 1
-	if [ "$mode" = inventory ]; then
-		python3 "$here/mender_server.py" "$port" /tmp/inventory >"$case_dir/server.log" 2>&1 &
+	case $mode in
+	inventory | deploy)
+		python3 "$here/mender_server.py" "$port" /tmp/record "$@" >"$case_dir/server.log" 2>&1 &
 		server=$!
 		mender daemon >"$case_dir/daemon.log" 2>&1 &
 		daemon=$!
-		for _ in $(seq 200); do
-			[ -s /tmp/inventory ] && break
+		# until the inventory, or the deployment's end, has arrived
+		for _ in $(seq 600); do
+			if [ "$mode" = inventory ]; then
+				grep -q '^{"inventory"' /tmp/record 2>/dev/null && break
+			else
+				deployment_over /tmp/record && break
+			fi
 			sleep 0.05
 		done
 		kill "$daemon" "$server" 2>/dev/null
 		wait "$daemon" "$server" 2>/dev/null
-		head -1 /tmp/inventory >"$case_dir/inventory" 2>/dev/null
-		/usr/share/mender/inventory/mender-inventory-version >"$case_dir/script.out" 2>"$case_dir/script.err"
-	else
+		cp /tmp/record "$case_dir/record" 2>/dev/null
+		[ "$mode" = deploy ] || boot_piece script /usr/share/mender/inventory/mender-inventory-version
+		;;
+	full)
+		# a file system with no room left: each writer's temporary file is
+		# made, but cannot be written
+		mkdir /mnt/full && mount -t tmpfs -o size=16k tmpfs /mnt/full || return 1
+		dd if=/dev/zero of=/mnt/full/filler bs=1k count=64 2>/dev/null
+		boot_piece full-artifact-info version-mender-artifact-info /mnt/full/artifact_info
+		boot_piece full-device-type version-mender-device-type --board qev2 /mnt/full/device_type
+		boot_piece full-bootstrap timeout 30 "$stage/share/libversion/mender/version-mender-bootstrap-artifact" -t qev2 "$1" /mnt/full/b.mender
+		ls /mnt/full >"$case_dir/full.ls"
+		;;
+	gate)
+		local header tree=/var/lib/mender/modules/v3/payloads/0000/tree/header n=0
+		for header; do
+			n=$((n + 1))
+			rm -rf "$tree" && mkdir -p "$tree"
+			[ "$header" = - ] || cp "$header" "$tree/type-info"
+			timeout 30 /etc/mender/scripts/Download_Leave_00_version-gate >"$case_dir/gate-$n.out" 2>"$case_dir/gate-$n.err"
+			echo $? >"$case_dir/gate-$n.status"
+		done
+		;;
+	install)
 		: >"$case_dir/installs"
 		for artifact; do
 			timeout 30 mender install "$artifact" >"$case_dir/install.log" 2>&1
-			echo "${artifact##*/}: $?" >>"$case_dir/installs"
+			printf '%s: %s: %s\n' "${artifact##*/}" $? "$(install_reason "$case_dir/install.log")" >>"$case_dir/installs"
 		done
-		timeout 30 mender show-provides >"$case_dir/provides" 2>>"$case_dir/install.log"
-	fi
-	[ ! -e /mnt/i ] || echo injected >>"$case_dir/inventory"
+		{ timeout 30 mender show-artifact && timeout 30 mender show-provides; } >"$case_dir/provides" 2>>"$case_dir/install.log"
+		;;
+	esac
+	cp /mnt/out/installed "$case_dir/installed" 2>/dev/null
+	[ ! -e /mnt/i ] || echo injected >>"$case_dir/injected"
 	return 0
 }
 
-# inventory_verdict CASE: the keys the inventory script gave, as the server
-# got them (a repeated key is a list); of the client's own, artifact_name
-# where it is not the software version's
+# deployment_over RECORD: the device reported the deployment's end, and,
+# where it failed, uploaded its log
+deployment_over() {
+	grep -q '^{"status": "\(success\|already-installed\)"}' "$1" 2>/dev/null ||
+		{ grep -q '^{"status": "failure"}' "$1" 2>/dev/null && grep -q '^{"log"' "$1"; }
+}
+
+# install_reason LOG: the gate's reason, as the client logged the script's
+# stderr, or the client's own reason for refusing the artifact
+install_reason() {
+	local gate
+	gate=$(grep -o 'version-gate: [^\\"]*' "$1")
+	if [ -n "$gate" ]; then
+		printf '%s\n' "$gate" | tr '\n' '/'
+	else
+		sed -n 's/.*level=error msg="\(\([^"\\]\|\\.\)*\)".*/\1/p' "$1" | head -1 | sed 's/\\"/"/g'
+	fi
+}
+
+# inventory_verdict CASE: the keys the inventory script gave and the
+# client's artifact_name and device_type, as the server got them (a
+# repeated key is a list), and the script's exit status
 inventory_verdict() {
-	if grep -q injected "$1/inventory"; then
+	if [ -e "$1/injected" ]; then
 		echo "a command was injected"
 		return
 	fi
-	[ -s "$1/inventory" ] || { echo "no inventory sent"; return; }
+	grep -q '^{"inventory"' "$1/record" 2>/dev/null || { echo "no inventory sent"; return; }
 	python3 -c '
 import json, sys
-own = {"device_type", "mender_client_version", "mender_bootloader_integration",
+own = {"mender_client_version", "mender_bootloader_integration",
        "kernel", "os", "hostname", "cpu_model", "mem_total_kB", "network_interfaces", "rootfs_type"}
-attributes = json.loads(open(sys.argv[1]).read())
-# artifact_name is the one the device started with: shown only where it is
-# not the software version
+attributes = next(e["inventory"] for e in map(json.loads, open(sys.argv[1])) if "inventory" in e)
 print("; ".join("%s=%s" % (a["name"], a["value"]) for a in sorted(attributes, key=lambda a: a["name"])
-                if a["name"] not in own and not (a["name"] == "artifact_name" and a["value"] != "firmware")))
-' "$1/inventory"
+                if a["name"] not in own))
+' "$1/record"
+	echo "script exit status $(cat "$1/script.status")"
+}
+
+# deploy_verdict CASE: the statuses the device reported, the gate's lines in
+# the deployment log it uploaded, and the payloads that marked themselves
+# installed
+deploy_verdict() {
+	python3 -c '
+import json, re, sys
+entries = [json.loads(line) for line in open(sys.argv[1])]
+statuses = [e["status"] for e in entries if "status" in e]
+statuses = ",".join(s for i, s in enumerate(statuses) if i == 0 or statuses[i - 1] != s)
+logs = [m for e in entries if "log" in e for m in e["log"]]
+gate = "/".join(g for m in logs for g in re.findall(r"version-gate: [^\n]*", m))
+print(statuses, "|", gate, "|", end=" ")
+' "$1/record" 2>/dev/null || printf '%s' "no record | "
+	cat "$1/installed" 2>/dev/null
+}
+
+# provides_of ARTIFACT: its name, device types and provides, as mender-artifact reads them
+provides_of() {
+	mender-artifact read "$1" 2>/dev/null | sed -n 's/^  Name: //p; s/^  Compatible devices: //p; s/^\t\(rootfs-image\.[a-z]*:\)/\1/p' |
+		tr '\n' ';'
+}
+
+# mender_artifact NAME PROVIDED [mender-artifact options]: NAME.mender, with
+# a payload that marks NAME installed, and rootfs-image.version PROVIDED
+# (none where it is -)
+mender_artifact() {
+	local name=$1 provided=$2 file
+	file=$artifacts/$(printf '%s' "$1" | tr -c 'A-Za-z0-9.+-' '_')
+	shift 2
+	mkdir -p "$file.d"
+	printf '#!/bin/sh\nprintf "%%s\\n" %q >>/mnt/out/installed\n' "$name" >"$file.d/payload"
+	[ "$provided" = - ] || set -- "$@" --provides "rootfs-image.version:$provided"
+	mender-artifact write module-image -T script -n "$name" -o "$file.mender" -f "$file.d/payload" "$@" >/dev/null &&
+		[ -s "$file.mender" ] && echo "$file.mender"
+}
+
+# bootstrap_tree NAME VERSION_LINE: an image tree of the device build's
+# runtime, whose /etc/version holds VERSION_LINE (none where it is -)
+bootstrap_tree() {
+	local tree=$work/trees/$1
+	DESTDIR=$tree cmake --install "$source_dir/build/mips" --prefix /usr --component runtime >/dev/null &&
+		DESTDIR=$tree cmake --install "$source_dir/build/mips" --prefix /usr --component standins >/dev/null || return 1
+	mkdir -p "$tree/etc"
+	ln -s /usr/mips-linux-gnu/lib "$tree/lib" # the image's C library
+	[ "$2" = - ] || printf '%s\n' "$2" >"$tree/etc/version"
+	echo "$tree"
 }
 
 mender_cases() {
+	local gate_cases=0 usage_cases=0 # the sizes of the gate's and the usage tables
 	openssl genrsa -traditional -out "$work/mender-agent.pem" 3072 2>/dev/null ||
 		{ echo "integrations: openssl cannot make the client's key" >&2; return 1; }
+	local hostile="4.2.7'\$(touch\${IFS}/mnt/i)'"
 	[ -d "$work/devices/minor-hostile" ] ||
-		device minor-hostile "$(version_line "4.2.7'\$(touch\${IFS}/mnt/i)'" 1)" "$sample_cmdline" "$sample_factory"
+		device minor-hostile "$(version_line "$hostile" 1)" "$sample_cmdline" "$sample_factory"
 	device hardware-equals "$sample_version" "$sample_cmdline" "hw_version=QEV2=B3"
 	device hardware-control-byte "$sample_version" "$sample_cmdline" "hw_version=QEV2$(printf '\033')[2J"
 	device hardware-utf-8 "$sample_version" "$sample_cmdline" "hw_version=QEV2-$(printf '\302\233')B3"
+	device boot-unreadable "$sample_version" "console=ttyS0 root=/dev/mtdblock2" "$sample_factory"
+	device hardware-blanks "$sample_version" "$sample_cmdline" "hw_version=QEV2  B3"
+	device hardware-long "$sample_version" "$sample_cmdline" "hw_version=$(printf 'B%.0s' $(seq 200))"
+	device hardware-unreadable "$sample_version" "$sample_cmdline" "$sample_factory"
+	rm "$work/devices/hardware-unreadable/etc/factory-settings"
 	device minor-utf-8 "$(version_line "4.2.7$(printf '\303\251')" 1)" "$sample_cmdline" "$sample_factory"
+	local long_minor
+	long_minor=$(printf 'b%.0s' $(seq 200))
+	device minor-long "$(version_line "4.2.7$long_minor" 1)" "$sample_cmdline" "$sample_factory"
 	device boot-newline "$sample_version" "$(printf 'console=ttyS0 U-Boot: 2019.07 a 02/07/2019 b\n11:42:17)')" "$sample_factory"
-	local sw="software_version=4.2.7 build 1534[3fa2c91] (2019-06-21 14:05:09); software_version_build=4.2.7 build 1534; software_version_short=4.2.7"
+	local sw="software_artifact_name=4.2.7+build.1534; software_version=4.2.7 build 1534[3fa2c91] (2019-06-21 14:05:09); software_version_build=4.2.7 build 1534; software_version_short=4.2.7"
+	local named="artifact_name=4.2.7+build.1534; boot_loader_version=2019.07"
+	local status0="script exit status 0"
+	# device, version-info (the case's: real, missing, cut off, failing),
+	# the inventory, and what the pieces said
 	local table=(
-		sample "boot_loader_version=2019.07; hardware_version=QEV2-B3; $sw"
-		no-versions "boot_loader_version=--; hardware_version=--; $sw"
-		version-unreadable "artifact_name=firmware; boot_loader_version=2019.07; hardware_version=QEV2-B3"
-		minor-hostile "boot_loader_version=2019.07; hardware_version=QEV2-B3; software_version=4.2.7'\$(touch\${IFS}/mnt/i)' build 1[3fa2c91] (2019-06-21 14:05:09); software_version_build=4.2.7'\$(touch\${IFS}/mnt/i)' build 1; software_version_short=4.2.7'\$(touch\${IFS}/mnt/i)'"
-		hardware-equals "boot_loader_version=2019.07; hardware_version=QEV2=B3; $sw"
-		hardware-control-byte "boot_loader_version=2019.07; $sw"
-		hardware-utf-8 "boot_loader_version=2019.07; $sw"
-		minor-utf-8 "artifact_name=firmware; boot_loader_version=2019.07; hardware_version=QEV2-B3"
-		boot-newline "boot_loader_version=2019.07; hardware_version=QEV2-B3; $sw"
+		sample real "$named; device_type=qev2-QEV2-B3; hardware_version=QEV2-B3; $sw
+$status0" ""
+		no-versions real "artifact_name=4.2.7+build.1534; boot_loader_version=--; device_type=qev2; hardware_version=--; $sw
+$status0" ""
+		version-unreadable real "artifact_name=firmware; boot_loader_version=2019.07; device_type=qev2-QEV2-B3; hardware_version=QEV2-B3
+$status0" "version-info: cannot read the software version: /etc/version: Is a directory
+mender-inventory-version: no software_version: the software version cannot be read
+mender-inventory-version: no software_version_short: the software version cannot be read
+mender-inventory-version: no software_version_build: the software version cannot be read
+mender-inventory-version: no software_artifact_name: the software version cannot be read"
+		minor-hostile real "artifact_name=$hostile+build.1; boot_loader_version=2019.07; device_type=qev2-QEV2-B3; hardware_version=QEV2-B3; software_artifact_name=$hostile+build.1; software_version=$hostile build 1[3fa2c91] (2019-06-21 14:05:09); software_version_build=$hostile build 1; software_version_short=$hostile
+$status0" ""
+		hardware-equals real "$named; device_type=; hardware_version=QEV2=B3; $sw
+$status0" ""
+		hardware-control-byte real "$named; device_type=; $sw
+$status0" "mender-inventory-version: no hardware_version: the hardware version holds bytes other than printable ASCII"
+		hardware-utf-8 real "$named; device_type=; $sw
+$status0" "mender-inventory-version: no hardware_version: the hardware version holds bytes other than printable ASCII"
+		boot-unreadable real "artifact_name=4.2.7+build.1534; device_type=qev2-QEV2-B3; hardware_version=QEV2-B3; $sw
+$status0" "version-info: cannot read the boot-loader version: no \"U-Boot:\" marker in /proc/cmdline
+mender-inventory-version: no boot_loader_version: the boot-loader version cannot be read"
+		hardware-blanks real "$named; device_type=; hardware_version=QEV2  B3; $sw
+$status0" ""
+		hardware-long real "$named; device_type=; $sw
+$status0" "version-info: cannot read the hardware version: the factory settings cannot be read, or hold a record of another format (the system log says which)
+mender-inventory-version: no hardware_version: the hardware version cannot be read"
+		hardware-unreadable real "$named; device_type=; $sw
+$status0" "version-info: cannot read the hardware version: the factory settings cannot be read, or hold a record of another format (the system log says which)
+mender-inventory-version: no hardware_version: the hardware version cannot be read"
+		minor-utf-8 real "artifact_name=firmware; boot_loader_version=2019.07; device_type=qev2-QEV2-B3; hardware_version=QEV2-B3
+$status0" "mender-inventory-version: no software_version: the software version holds bytes other than printable ASCII
+mender-inventory-version: no software_version_short: the software version holds bytes other than printable ASCII
+mender-inventory-version: no software_version_build: the software version holds bytes other than printable ASCII
+mender-inventory-version: no software_artifact_name: the software version holds bytes other than printable ASCII"
+		minor-long real "artifact_name=firmware; boot_loader_version=2019.07; device_type=qev2-QEV2-B3; hardware_version=QEV2-B3
+$status0" "version-info: cannot read the software version: /etc/version: the version number '4.2.7${long_minor:0:59}'... (205 characters) is longer than 31 characters
+mender-inventory-version: no software_version: the software version cannot be read
+mender-inventory-version: no software_version_short: the software version cannot be read
+mender-inventory-version: no software_version_build: the software version cannot be read
+mender-inventory-version: no software_artifact_name: the software version cannot be read"
+		boot-newline real "$named; device_type=qev2-QEV2-B3; hardware_version=QEV2-B3; $sw
+$status0" ""
+		sample missing "artifact_name=firmware; device_type=
+$status0" "mender-inventory-version: no version-info: no key is sent"
+		sample cut "artifact_name=firmware; device_type=
+$status0" "mender-inventory-version: version-info gave no versions: no key is sent"
+		sample failing "artifact_name=firmware; device_type=
+$status0" "mender-inventory-version: version-info gave no versions: no key is sent"
+		sample cut-at-a-line "artifact_name=firmware; device_type=
+$status0" "mender-inventory-version: version-info gave no versions: no key is sent"
 	)
 	local i port=$((20000 + $$ % 20000)) dirs=()
-	# Judged: each inventory row, the script's output, the known-bad case
-	# and the four of artifact_info, install and depends.
-	expect_cases $((${#table[@]} / 2 + 1 + 1 + 4))
-	for ((i = 0; i < ${#table[@]}; i += 2)); do
-		dirs+=("$(new_case mender "${table[i]}" "${table[i]}" host)")
+	for ((i = 0; i < ${#table[@]}; i += 4)); do
+		dirs+=("$(new_case mender "inventory-${table[i]}-${table[i + 1]}" "${table[i]}" host)")
+		mender_tool "${dirs[-1]}" "${table[i + 1]}"
 		parallel run_case "${dirs[-1]}" mender inventory $((port + i))
 	done
 
-	# Artifacts: a script module, installed offline
-	local artifacts=$work/artifacts
+	# Artifacts through the version gate, installed offline
+	artifacts=$work/artifacts
 	mkdir -p "$artifacts"
-	printf '#!/bin/sh\necho "$0" >>/mnt/out/installed\n' >"$artifacts/payload" # the script module runs it
-	# artifact NAME [mender-artifact options]: NAME.mender for qev2
-	artifact() {
-		mender-artifact write module-image -T script -t qev2 -n "$1" -o "$artifacts/${1// /_}.mender" \
-			-f "$artifacts/payload" "${@:2}" >/dev/null
-	}
-	artifact "4.2.8 build 1600" --provides "software.version:4.2.8 build 1600" &&
-		artifact "depends on the running software" --artifact-name-depends "4.2.7 build 1534" &&
-		artifact "depends on another software" --artifact-name-depends "4.2.6 build 1" ||
+	local refused_in_install newer equal older unnamed name_form four quote newline not_utf_8 long in_a_value only_in_a_value elsewhere wrong_type depends other_depends
+	newer=$(mender_artifact 4.2.8+build.1600 "4.2.8 build 1600" -t qev2-QEV2-B3 -t qev2-QEV2-B4) &&
+		equal=$(mender_artifact 4.2.7+build.1534 "4.2.7 build 1534" -t qev2-QEV2-B3) &&
+		older=$(mender_artifact 4.2.6+build.9999 "4.2.6 build 9999" -t qev2-QEV2-B3) &&
+		unnamed=$(mender_artifact release-43 - -t qev2-QEV2-B3) &&
+		name_form=$(mender_artifact release-44 4.2.8+build.1600 -t qev2-QEV2-B3) &&
+		four=$(mender_artifact release-45 4.2.7.1535 -t qev2-QEV2-B3) &&
+		quote=$(mender_artifact release-46 "4.2.8 build 1600\"; touch /mnt/i" -t qev2-QEV2-B3) &&
+		newline=$(mender_artifact release-47 "$(printf '4.2.8 build 1600\nrootfs-image.version: 9')" -t qev2-QEV2-B3) &&
+		not_utf_8=$(mender_artifact release-48 "$(printf '4.2.8\377 build 1600')" -t qev2-QEV2-B3) &&
+		long=$(mender_artifact release-49 "4.2.8$(printf 'b%.0s' $(seq 200)) build 1600" -t qev2-QEV2-B3) &&
+		in_a_value=$(mender_artifact release-50 "4.2.6 build 1" -t qev2-QEV2-B3 --provides 'rootfs-image.note:"rootfs-image.version": "9.9.9"') &&
+		only_in_a_value=$(mender_artifact release-51 - -t qev2-QEV2-B3 --provides 'rootfs-image.note:"rootfs-image.version": "9.9.9"') &&
+		elsewhere=$(mender_artifact release-52 "4.2.6 build 1" -t qev2-QEV2-B3 --clears-provides rootfs-image.version) &&
+		printf '#!/bin/sh\nexit 1\n' >"$artifacts/ArtifactInstall_Enter_00_refuse" &&
+		refused_in_install=$(mender_artifact release-53 "4.2.8 build 1600" -t qev2-QEV2-B3 -s "$artifacts/ArtifactInstall_Enter_00_refuse") &&
+		wrong_type=$(mender_artifact for-B4 "4.2.8 build 1600" -t qev2-QEV2-B4) &&
+		depends=$(mender_artifact depends-on-4.2.7 "4.2.8 build 1600" -t qev2-QEV2-B3 --artifact-name-depends 4.2.7+build.1534) &&
+		other_depends=$(mender_artifact depends-on-4.2.6 "4.2.8 build 1600" -t qev2-QEV2-B3 --artifact-name-depends 4.2.6+build.1) ||
 		{ echo "integrations: mender-artifact cannot write the artifacts" >&2; return 1; }
-	local install_dir depends_dir other_dir
-	install_dir=$(new_case mender install sample host)
-	parallel run_case "$install_dir" mender install $((port + 100)) "$artifacts/4.2.8_build_1600.mender"
-	depends_dir=$(new_case mender depends sample host)
-	parallel run_case "$depends_dir" mender install $((port + 101)) "$artifacts/depends_on_the_running_software.mender"
-	other_dir=$(new_case mender depends-other sample host)
-	parallel run_case "$other_dir" mender install $((port + 102)) "$artifacts/depends_on_another_software.mender"
+
+	# The bootstrap artifacts the writer makes of image trees
+	local trees=(sample "$sample_version" minor-hostile "$(version_line "$hostile" 1)" minor-utf-8 "$(version_line "4.2.7$(printf '\303\251')" 1)"
+		no-version - version-unreadable "not a version")
+	local tree bootstraps=()
+	for ((i = 0; i < ${#trees[@]}; i += 2)); do
+		tree=$(bootstrap_tree "${trees[i]}" "${trees[i + 1]}") ||
+			{ echo "integrations: cannot stage the image tree ${trees[i]}" >&2; return 1; }
+		bootstraps+=("$tree")
+	done
+	for tree in "${bootstraps[@]}"; do
+		# (a device type in the environment is none of the artifact's)
+		types=forged-type busybox sh "$stage/share/libversion/mender/version-mender-bootstrap-artifact" \
+			-t qev2-QEV2-B3 -t 'qev2-QEV2-B4' "$tree" "$tree.mender" >"$tree.out" 2>"$tree.err"
+		echo $? >"$tree.status"
+	done
+
+	# case device artifacts...
+	local installs=(
+		newer sample "$newer"
+		equal sample "$equal"
+		older sample "$older"
+		without-version sample "$unnamed"
+		name-form sample "$name_form"
+		four-numbers sample "$four"
+		quote sample "$quote"
+		newline sample "$newline"
+		not-utf-8 sample "$not_utf_8"
+		long sample "$long"
+		in-a-value sample "$in_a_value"
+		only-in-a-value sample "$only_in_a_value"
+		elsewhere sample "$elsewhere"
+		refused-in-install sample "$refused_in_install"
+		wrong-type sample "$wrong_type"
+		unreadable version-unreadable "$newer"
+		hardware-unreadable hardware-control-byte "$newer"
+		hostile-installed minor-hostile "$newer"
+		depends sample "$depends"
+		other-depends sample "$other_depends"
+		bootstrap sample "${bootstraps[0]}.mender"
+	)
+	# The same, offered by the server to the daemon
+	local deploys=(
+		newer sample "$newer" "downloading,installing,success |  | 4.2.8+build.1600"
+		older sample "$older" "downloading,failure | version-gate: refused: the artifact's version 4.2.6 build 9999 is not newer than the installed 4.2.7 build 1534 | "
+		equal sample "$equal" "already-installed |  | "
+	)
+	local deploy_dirs=()
+	for ((i = 0; i < ${#deploys[@]}; i += 4)); do
+		deploy_dirs+=("$(new_case mender "deploy-${deploys[i]}" "${deploys[i + 1]}" host)")
+		parallel run_case "${deploy_dirs[-1]}" mender deploy $((port + 300 + i)) "${deploys[i + 2]}"
+	done
+	local install_dirs=()
+	for ((i = 0; i < ${#installs[@]}; i += 3)); do
+		install_dirs+=("$(new_case mender "install-${installs[i]}" "${installs[i + 1]}" host)")
+		# shellcheck disable=SC2086 # the artifacts are words
+		parallel run_case "${install_dirs[-1]}" mender install $((port + 100 + i)) ${installs[i + 2]}
+	done
 	all_run
 
-	echo "-- Mender client $(dpkg-query -W -f='${Version}' mender-client): the inventory the daemon sends"
-	for ((i = 0; i < ${#table[@]}; i += 2)); do
-		judge "mender inventory on ${table[i]}" "$(inventory_verdict "${dirs[i / 2]}")" "${table[i + 1]}"
+	echo "-- Mender client $(dpkg-query -W -f='${Version}' mender-client): the inventory the daemon sends, under busybox sh"
+	judge "mender pieces run under busybox sh, with busybox's tools" "$(cut -d' ' -f1 "${dirs[0]}/shell")" "BusyBox
+BusyBox"
+	for ((i = 0; i < ${#table[@]}; i += 4)); do
+		judge "mender inventory on ${table[i]}, version-info ${table[i + 1]}" "$(inventory_verdict "${dirs[i / 4]}")" "${table[i + 2]}"
+		judge "mender inventory script's reasons on ${table[i]}, version-info ${table[i + 1]}" \
+			"$(cat "${dirs[i / 4]}/script.err")" "${table[i + 3]}"
 	done
 	judge "mender inventory script on sample, as it prints it" "$(cat "${dirs[0]}/script.out")" "$(cat "$here/sample/inventory")"
 	# the known-bad case: the inventory of a device whose version cannot be
 	# read, expected as the sample's
-	judge "mender inventory on version-unreadable, expected as on sample" "$(inventory_verdict "${dirs[2]}")" "known-bad: ${table[1]}"
-	echo "-- Mender client: artifact_info, install, provides and depends"
-	judge "mender artifact_info from /etc/version" "$(cat "$install_dir/artifact_info")" "artifact_name=4.2.7 build 1534"
-	judge "mender install, then its provides" "$(cat "$install_dir/installs") | $(tr '\n' ';' <"$install_dir/provides")" \
-		"4.2.8_build_1600.mender: 0 | artifact_name=4.2.8 build 1600;rootfs-image.script.version=4.2.8 build 1600;software.version=4.2.8 build 1600;"
-	judge "mender depends on the running software" "$(cat "$depends_dir/installs")" "depends_on_the_running_software.mender: 0"
-	judge "mender depends on another software" "$(cat "$other_dir/installs")" "depends_on_another_software.mender: 1"
+	judge "mender inventory on version-unreadable, expected as on sample" "$(inventory_verdict "${dirs[2]}")" "known-bad: ${table[2]}"
+
+	echo "-- Mender client: artifact_info and device type at boot"
+	local boot=(
+		"sample real" 0 "artifact_name=4.2.7+build.1534" "" 0 "device_type=qev2-QEV2-B3" ""
+		"no-versions real" 0 "artifact_name=4.2.7+build.1534" "" 0 "device_type=qev2" ""
+		"version-unreadable real" 1 "artifact_name=firmware" "version-mender-artifact-info: /etc/mender/artifact_info left as it is: the software version cannot be read: version-info: cannot read the software version: /etc/version: Is a directory" 0 "device_type=qev2-QEV2-B3" ""
+		"minor-utf-8 real" 1 "artifact_name=firmware" "version-mender-artifact-info: /etc/mender/artifact_info left as it is: the software version holds bytes other than printable ASCII" 0 "device_type=qev2-QEV2-B3" ""
+		"hardware-equals real" 0 "artifact_name=4.2.7+build.1534" "" 1 "" "version-mender-device-type: no device type: the hardware version is not one word of letters, digits and ._+,:~-"
+		"hardware-control-byte real" 0 "artifact_name=4.2.7+build.1534" "" 1 "" "version-mender-device-type: no device type: the hardware version is not one word of letters, digits and ._+,:~-"
+		"hardware-blanks real" 0 "artifact_name=4.2.7+build.1534" "" 1 "" "version-mender-device-type: no device type: the hardware version is not one word of letters, digits and ._+,:~-"
+		"hardware-long real" 0 "artifact_name=4.2.7+build.1534" "" 1 "" "version-mender-device-type: no device type: the hardware version cannot be read: version-info: cannot read the hardware version: the factory settings cannot be read, or hold a record of another format (the system log says which)"
+		"hardware-unreadable real" 0 "artifact_name=4.2.7+build.1534" "" 1 "" "version-mender-device-type: no device type: the hardware version cannot be read: version-info: cannot read the hardware version: the factory settings cannot be read, or hold a record of another format (the system log says which)"
+		"sample missing" 1 "artifact_name=firmware" "version-mender-artifact-info: /etc/mender/artifact_info left as it is: version-info gave no versions" \
+		1 "" "version-mender-device-type: no device type: version-info gave no versions"
+		"sample failing" 1 "artifact_name=firmware" "version-mender-artifact-info: /etc/mender/artifact_info left as it is: version-info gave no versions" \
+		1 "" "version-mender-device-type: no device type: version-info gave no versions"
+		"sample cut" 1 "artifact_name=firmware" "version-mender-artifact-info: /etc/mender/artifact_info left as it is: version-info gave no versions" \
+		1 "" "version-mender-device-type: no device type: version-info gave no versions"
+		"sample cut-at-a-line" 1 "artifact_name=firmware" "version-mender-artifact-info: /etc/mender/artifact_info left as it is: version-info gave no versions" \
+		1 "" "version-mender-device-type: no device type: version-info gave no versions"
+	)
+	local dir j
+	for ((i = 0; i < ${#boot[@]}; i += 7)); do
+		for ((j = 0; j < ${#table[@]}; j += 4)); do
+			[ "${table[j]} ${table[j + 1]}" = "${boot[i]}" ] && dir=${dirs[j / 4]}
+		done
+		judge "mender artifact_info on ${boot[i]/ /, version-info }" \
+			"$(cat "$dir/artifact-info.status") $(cat "$dir/artifact_info" 2>/dev/null) $(cat "$dir/artifact-info.err")" \
+			"${boot[i + 1]} ${boot[i + 2]} ${boot[i + 3]}"
+		judge "mender device type on ${boot[i]/ /, version-info }" \
+			"$(cat "$dir/device-type.status") $(cat "$dir/device_type" 2>/dev/null) $(cat "$dir/device-type.err")" \
+			"${boot[i + 4]} ${boot[i + 5]} ${boot[i + 6]}"
+	done
+
+	echo "-- Mender client: the version gate, installing offline: the reason, the payload's mark, the name and provides after"
+	local gate_expected=(
+		"4.2.8+build.1600.mender: 0: version-gate: installing 4.2.8 build 1600 over 4.2.7 build 1534/ | 4.2.8+build.1600 | 4.2.8+build.1600;artifact_name=4.2.8+build.1600;rootfs-image.script.version=4.2.8+build.1600;rootfs-image.version=4.2.8 build 1600;"
+		"4.2.7+build.1534.mender: 1: version-gate: refused: the artifact's version 4.2.7 build 1534 is not newer than the installed 4.2.7 build 1534/ |  | 4.2.7+build.1534;"
+		"4.2.6+build.9999.mender: 1: version-gate: refused: the artifact's version 4.2.6 build 9999 is not newer than the installed 4.2.7 build 1534/ |  | 4.2.7+build.1534;"
+		"release-43.mender: 1: version-gate: refused: the artifact's version cannot be told: it provides no rootfs-image.version/ |  | 4.2.7+build.1534;"
+		"release-44.mender: 1: version-gate: refused: the artifact's version cannot be told: its rootfs-image.version '4.2.8+build.1600' is an artifact name; it holds the version as 4.2.7 build 1534/ |  | 4.2.7+build.1534;"
+		"release-45.mender: 1: version-gate: refused: the artifact's version cannot be told: its rootfs-image.version '4.2.7.1535' is four numbers; it holds the version as 4.2.7 build 1534/ |  | 4.2.7+build.1534;"
+		"release-46.mender: 1: version-gate: refused: the artifact's version cannot be told: its rootfs-image.version holds a quote, a backslash or a byte other than text/ |  | 4.2.7+build.1534;"
+		"release-47.mender: 1: version-gate: refused: the artifact's version cannot be told: its rootfs-image.version holds a quote, a backslash or a byte other than text/ |  | 4.2.7+build.1534;"
+		"release-48.mender: 1: version-gate: refused: the artifact's version '4.2.8??? build 1600' cannot be compared with the installed 4.2.7 build 1534/ |  | 4.2.7+build.1534;"
+		"release-49.mender: 1: version-gate: refused: the artifact's version '4.2.8$(printf 'b%.0s' $(seq 200)) build 1600' cannot be compared with the installed 4.2.7 build 1534/ |  | 4.2.7+build.1534;"
+		"release-50.mender: 1: version-gate: refused: the artifact's version 4.2.6 build 1 is not newer than the installed 4.2.7 build 1534/ |  | 4.2.7+build.1534;"
+		"release-51.mender: 1: version-gate: refused: the artifact's version cannot be told: it provides no rootfs-image.version/ |  | 4.2.7+build.1534;"
+		"release-52.mender: 1: version-gate: refused: the artifact's version 4.2.6 build 1 is not newer than the installed 4.2.7 build 1534/ |  | 4.2.7+build.1534;"
+		"release-53.mender: 1: version-gate: installing 4.2.8 build 1600 over 4.2.7 build 1534/ |  | release-53_INCONSISTENT;artifact_name=release-53_INCONSISTENT;rootfs-image.script.version=release-53;rootfs-image.version=4.2.8 build 1600;"
+		"for-B4.mender: 1: Reading headers failed: installer: failed to read Artifact: readHeaderV3: handleHeaderReads: installer: image (device types [qev2-QEV2-B4]) not compatible with device qev2-QEV2-B3 |  | 4.2.7+build.1534;"
+		"4.2.8+build.1600.mender: 1: version-gate: refused: the installed version cannot be read/ |  | firmware;"
+		"4.2.8+build.1600.mender: 1: Could not determine device type: open /var/lib/mender/device_type: no such file or directory |  | 4.2.7+build.1534;"
+		"4.2.8+build.1600.mender: 0: version-gate: installing 4.2.8 build 1600 over $hostile build 1/ | 4.2.8+build.1600 | 4.2.8+build.1600;artifact_name=4.2.8+build.1600;rootfs-image.script.version=4.2.8+build.1600;rootfs-image.version=4.2.8 build 1600;"
+		"depends-on-4.2.7.mender: 0: version-gate: installing 4.2.8 build 1600 over 4.2.7 build 1534/ | depends-on-4.2.7 | depends-on-4.2.7;artifact_name=depends-on-4.2.7;rootfs-image.script.version=depends-on-4.2.7;rootfs-image.version=4.2.8 build 1600;"
+		"depends-on-4.2.6.mender: 1: Artifact dependency \"artifact_name\" not satisfied by currently installed artifact ([4.2.6+build.1] != 4.2.7+build.1534). |  | 4.2.7+build.1534;"
+		"sample.mender: 1: Reading headers failed: Artifact reader returned an unknown installer type |  | 4.2.7+build.1534;"
+	)
+	for ((i = 0; i < ${#installs[@]}; i += 3)); do
+		dir=${install_dirs[i / 3]}
+		judge "mender install ${installs[i]}" \
+			"$(cat "$dir/installs") | $(cat /dev/null "$dir/injected" "$dir/installed" 2>/dev/null) | $(tr '\n' ';' <"$dir/provides")" \
+			"${gate_expected[i / 3]}"
+	done
+
+	echo "-- Mender client: the version gate, deployed by the server to the daemon: the statuses, the log, the payload's mark"
+	for ((i = 0; i < ${#deploys[@]}; i += 4)); do
+		judge "mender deployment ${deploys[i]}" "$(deploy_verdict "${deploy_dirs[i / 4]}")" "${deploys[i + 3]}"
+	done
+
+	echo "-- Mender: the version gate on the payload headers a client may write, under busybox sh"
+	mender_gate_cases "$port" || return 1
+
+	echo "-- Mender: the pieces' usage and write failures, under busybox sh"
+	mender_usage_cases "$port"
+
+	echo "-- Mender: the bootstrap artifact of an image tree, with the device build"
+	local bootstrap_expected=(
+		"0 644
+4.2.7+build.1534;'[qev2-QEV2-B3 qev2-QEV2-B4]';rootfs-image.software: 4.2.7 build 1534[3fa2c91] (2019-06-21 14:05:09);rootfs-image.version: 4.2.7 build 1534; "
+		"0 644
+$hostile+build.1;'[qev2-QEV2-B3 qev2-QEV2-B4]';rootfs-image.software: $hostile build 1[3fa2c91] (2019-06-21 14:05:09);rootfs-image.version: $hostile build 1; "
+		"1  version-mender-bootstrap-artifact: ${bootstraps[2]}.mender not written: the software version holds bytes other than printable ASCII"
+		"1  version-mender-bootstrap-artifact: ${bootstraps[3]}.mender not written: ${bootstraps[3]}/etc/version is no file"
+		"1  version-mender-bootstrap-artifact: ${bootstraps[4]}.mender not written: the software version cannot be read: version-info: cannot read the software version: /etc/version: not a version record (first field 'not')"
+	)
+	for ((i = 0; i < ${#trees[@]}; i += 2)); do
+		tree=${bootstraps[i / 2]}
+		judge "mender bootstrap artifact of ${trees[i]}" \
+			"$(cat "$tree.status") $([ ! -e "$tree.mender" ] || { stat -c %a "$tree.mender" && provides_of "$tree.mender"; }) $(cat "$tree.err")" \
+			"${bootstrap_expected[i / 2]}"
+	done
+	# Judged: busybox; each inventory row twice, the script's output and the
+	# known-bad case; each boot row twice; each install and deployment; the
+	# gate's and the usage tables', with the two checks of what was written;
+	# each bootstrap artifact.
+	expect_cases $((1 + ${#table[@]} / 4 * 2 + 2 + ${#boot[@]} / 7 * 2 + ${#installs[@]} / 3 + ${#deploys[@]} / 4 +
+		gate_cases + usage_cases + 3 + ${#trees[@]} / 2))
+}
+
+# mender_tool DIR KIND: the case's version-info: the real one, none, one
+# whose output is cut off in a value or after a line, or one that fails
+# after all of it
+mender_tool() {
+	local tool=$1/bin/version-info
+	case $2 in
+	real) ;;
+	missing) rm "$tool" ;;
+	cut | cut-at-a-line | failing)
+		mv "$tool" "$tool.real"
+		case $2 in
+		cut) printf '#!/bin/sh\n"$0.real" "$@" | head -c 60\n' >"$tool" ;;
+		cut-at-a-line) printf '#!/bin/sh\n"$0.real" "$@" | head -n 16\n' >"$tool" ;;
+		failing) printf '#!/bin/sh\n"$0.real" "$@"\nexit 3\n' >"$tool" ;;
+		esac
+		chmod 755 "$tool"
+		;;
+	esac
+}
+
+# The pieces' usage, their help, and what they do where they cannot write,
+# on the sample device: each one's exit status, stdout and stderr. A fixed
+# FILE.new in the way (a directory) stops no piece: each run writes a
+# temporary file of its own.
+mender_usage_cases() {
+	local port=$1 dir out=$work/usage sbin=$stage/sbin share=$stage/share/libversion/mender i
+	dir=$(new_case mender usage sample host)
+	mkdir "$dir/busybox"
+	for i in awk tr mktemp chmod mv rm; do
+		ln -s "$(command -v busybox)" "$dir/busybox/$i"
+	done
+	mkdir -p "$out/artifact_info.new" "$out/device_type.new" "$out/no-program/etc"
+	cp "$work/trees/sample/etc/version" "$out/no-program/etc/"
+	local a="usage: version-mender-artifact-info [FILE]" d="usage: version-mender-device-type [--board NAME] [FILE]"
+	local b="usage: version-mender-bootstrap-artifact [--emulator PROGRAM] -t DEVICE_TYPE... ROOTFS OUTPUT"
+	local table=(
+		"$sbin/version-mender-artifact-info --help" "0 $a "
+		"$sbin/version-mender-artifact-info -x" "2  $a"
+		"$sbin/version-mender-artifact-info $out/a $out/b" "2  $a"
+		"$sbin/version-mender-artifact-info $out/none/artifact_info" "1  version-mender-artifact-info: cannot write $out/none/artifact_info"
+		"$sbin/version-mender-artifact-info $out/artifact_info" "0  "
+		"$sbin/version-mender-device-type -h" "0 $d "
+		"$sbin/version-mender-device-type --board" "2  $d"
+		"$sbin/version-mender-device-type --board q/2" "2  version-mender-device-type: the board name must be one word of letters, digits and ._+-"
+		"$sbin/version-mender-device-type --bored qev2" "2  $d"
+		"$sbin/version-mender-device-type $out/a $out/b" "2  $d"
+		"$sbin/version-mender-device-type --board qev2 $out/none/device_type" "1  version-mender-device-type: cannot write $out/none/device_type"
+		"$sbin/version-mender-device-type --board qev2 $out/device_type" "0  "
+		"$share/version-mender-bootstrap-artifact --help" "0 $b "
+		"$share/version-mender-bootstrap-artifact $work/trees/sample $out/b.mender" "2  $b"
+		"$share/version-mender-bootstrap-artifact -t qev2 $work/trees/sample" "2  $b"
+		"$share/version-mender-bootstrap-artifact -t qev2 --bogus $work/trees/sample $out/b.mender" "2  $b"
+		"$share/version-mender-bootstrap-artifact -t" "2  $b"
+		"$share/version-mender-bootstrap-artifact -t $(printf 'q\001') $work/trees/sample $out/b.mender" "2  version-mender-bootstrap-artifact: a device type is one word of printable ASCII"
+		"$share/version-mender-bootstrap-artifact -t qev2 $work/trees/sample $out/none/b.mender" "1  version-mender-bootstrap-artifact: $out/none/b.mender not written: no temporary file beside it"
+		"$share/version-mender-bootstrap-artifact --emulator false -t qev2 $work/trees/sample $out/b.mender" "1  version-mender-bootstrap-artifact: $out/b.mender not written: version-info gave no versions"
+		"$share/version-mender-bootstrap-artifact -t qev2 $out/no-program $out/b.mender" "1  version-mender-bootstrap-artifact: $out/b.mender not written: $out/no-program/usr/bin/version-info is no program"
+		"$share/version-mender-bootstrap-artifact -t * -t qev2 $work/trees/sample $out/glob.mender" "0  "
+	)
+	usage_cases=$((${#table[@]} / 2))
+	for ((i = 0; i < ${#table[@]}; i += 2)); do
+		# shellcheck disable=SC2086 # the words of the command, no pattern expanded
+		(set -f && cd "$out" && PATH="$dir/bin:$dir/busybox:$PATH" busybox sh ${table[i]}) >"$out/stdout" 2>"$out/stderr"
+		judge "mender ${table[i]##*/mender/}" "$? $(cat "$out/stdout") $(cat "$out/stderr")" "${table[i + 1]}"
+	done
+	local full
+	full=$(new_case mender full sample host)
+	run_case "$full" mender full $((port + 500)) "$work/trees/sample"
+	judge "mender pieces on a full file system" \
+		"$(cd "$full" && cat full-artifact-info.status full-artifact-info.err full-device-type.status full-device-type.err \
+			full-bootstrap.status full-bootstrap.err full.ls 2>&1 | sed 's/\(b\.mender\)\.[A-Za-z0-9]\{6\}/\1.XXXXXX/g')" \
+		"1
+version-mender-artifact-info: cannot write /mnt/full/artifact_info
+1
+version-mender-device-type: cannot write /mnt/full/device_type
+1
+writer: can not write version tar header: arch: can not write stream header: write /mnt/full/b.mender.XXXXXX.tmp: no space left on device
+version-mender-bootstrap-artifact: /mnt/full/b.mender not written: mender-artifact wrote no artifact (exit status 1)
+filler"
+	judge "mender bootstrap artifact for a device type that is a pattern" "$(provides_of "$out/glob.mender")" \
+		"4.2.7+build.1534;'[* qev2]';rootfs-image.software: 4.2.7 build 1534[3fa2c91] (2019-06-21 14:05:09);rootfs-image.version: 4.2.7 build 1534;"
+	judge "mender pieces write past a FILE.new in the way, readable by all" \
+		"$(cat "$out/artifact_info" "$out/device_type") $(stat -c %a "$out/artifact_info" "$out/device_type") $(ls "$out")" \
+		"artifact_name=4.2.7+build.1534
+device_type=qev2-QEV2-B3 644
+644 artifact_info
+artifact_info.new
+device_type
+device_type.new
+glob.mender
+no-program
+stderr
+stdout"
+}
+
+# The version gate on payload headers of every shape JSON allows, as the
+# client runs it (no argument, the header at its fixed path), on the
+# sample device: its exit status and its reason.
+mender_gate_cases() {
+	local refused="1 version-gate: refused: the artifact's version" v='"rootfs-image.version"'
+	local newer="0 version-gate: installing 4.2.8 build 1600 over 4.2.7 build 1534"
+	local untold="$refused cannot be told:"
+	local table=(
+		compact "{\"type\":\"x\",\"artifact_provides\":{$v:\"4.2.8 build 1600\"}}" "$newer"
+		spread "{ \"artifact_provides\" :
+{
+ $v
+ :
+ \"4.2.8 build 1600\" } }" "$newer"
+		after-literals "{\"a\":true,\"b\":[1,{\"c\":null}],\"artifact_provides\":{\"d\":-1,\"e\":false,$v:\"4.2.8 build 1600\"}}" "$newer"
+		empty-strings "{\"\":\"\",\"artifact_provides\":{\"\":\"\",$v:\"4.2.8 build 1600\"}}" "$newer"
+		escapes-elsewhere "{\"a\\\"\":\"\\\\\",\"artifact_provides\":{\"b\":\"\\\"}\",$v:\"4.2.8 build 1600\"}}" "$newer"
+		in-depends "{\"artifact_provides\":{$v:\"4.2.6 build 1\"},\"artifact_depends\":{$v:\"4.2.8 build 1600\"}}" \
+			"$refused 4.2.6 build 1 is not newer than the installed 4.2.7 build 1534"
+		depends-first "{\"artifact_depends\":{$v:\"4.2.8 build 1600\"},\"artifact_provides\":{$v:\"4.2.6 build 1\"}}" \
+			"$refused 4.2.6 build 1 is not newer than the installed 4.2.7 build 1534"
+		at-the-top "{\"artifact_provides\":{\"a\":\"b\"},$v:\"4.2.8 build 1600\"}" "$untold it provides no rootfs-image.version"
+		nested "{\"artifact_provides\":{\"a\":{$v:\"4.2.8 build 1600\"}}}" "$untold it provides no rootfs-image.version"
+		provides-list "{\"artifact_provides\":[$v,\"4.2.8 build 1600\"]}" "$untold it provides no rootfs-image.version"
+		key-as-value "{\"artifact_provides\":{\"a\":$v}}" "$untold it provides no rootfs-image.version"
+		twice "{\"artifact_provides\":{$v:\"4.2.6 build 1\",$v:\"4.2.8 build 1600\"}}" "$untold its rootfs-image.version is not one text"
+		number "{\"artifact_provides\":{$v:428}}" "$untold its rootfs-image.version is not one text"
+		null "{\"artifact_provides\":{$v:null}}" "$untold its rootfs-image.version is not one text"
+		list "{\"artifact_provides\":{$v:[\"4.2.8 build 1600\"]}}" "$untold its rootfs-image.version is not one text"
+		object "{\"artifact_provides\":{$v:{}}}" "$untold its rootfs-image.version is not one text"
+		escaped-quote "{\"artifact_provides\":{$v:\"4.2.8 build 1600\\\"\"}}" \
+			"$untold its rootfs-image.version holds a quote, a backslash or a byte other than text"
+		unicode-escape "{\"artifact_provides\":{$v:\"4.2.8\\u0020build 1600\"}}" \
+			"$untold its rootfs-image.version holds a quote, a backslash or a byte other than text"
+		name-form "{\"artifact_provides\":{$v:\"4.2.8+build.1600  (beta)\"}}" \
+			"$untold its rootfs-image.version '4.2.8+build.1600  (beta)' is an artifact name; it holds the version as 4.2.7 build 1534"
+		four-numbers "{\"artifact_provides\":{$v:\"4.2.10.1\"}}" \
+			"$untold its rootfs-image.version '4.2.10.1' is four numbers; it holds the version as 4.2.7 build 1534"
+		no-header - "$untold the client wrote no payload header (/var/lib/mender/modules/v3/payloads/0000/tree/header/type-info)"
+	)
+	local dir i headers=()
+	dir=$(new_case mender gate sample host)
+	mkdir "$dir/headers"
+	for ((i = 0; i < ${#table[@]}; i += 3)); do
+		if [ "${table[i + 1]}" = - ]; then
+			headers+=(-)
+		else
+			printf '%s\n' "${table[i + 1]}" >"$dir/headers/${table[i]}"
+			headers+=("$dir/headers/${table[i]}")
+		fi
+	done
+	gate_cases=$((${#table[@]} / 3))
+	run_case "$dir" mender gate $(($1 + 400)) "${headers[@]}"
+	for ((i = 0; i < ${#table[@]}; i += 3)); do
+		judge "mender version gate on a header: ${table[i]}" \
+			"$(cat "$dir/gate-$((i / 3 + 1)).status" "$dir/gate-$((i / 3 + 1)).err" 2>/dev/null | tr '\n' ' ' | sed 's/ $//')" "${table[i + 2]}"
+	done
 }

@@ -5,6 +5,12 @@
  * Linked into the tests, or preloaded (LD_PRELOAD) into a program.
  */
 #define _GNU_SOURCE
+/* Each of open, open64, fopen, fopen64 and the fortified forms is defined
+ * here under its own name: the large-file and 64-bit time flags of firmware
+ * builds would make the headers name open and fopen by their 64-bit
+ * symbols, defined twice then. The library may call either. */
+#undef _FILE_OFFSET_BITS
+#undef _TIME_BITS
 #include <dlfcn.h>
 #include <pthread.h>
 #include <fcntl.h>

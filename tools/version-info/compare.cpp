@@ -185,8 +185,8 @@ std::optional<software_operand> installed_version(std::string_view text)
 	const software_version sw = keyword ? read_software() : load_software();
 	if (!sw.record)
 		return std::nullopt;
-	const bool with_build = keyword || text == escaped(sw.text).view() || text == escaped(sw.number_build).view();
-	if (!with_build && text != escaped(sw.number).view())
+	const bool with_build = keyword || prints_as(sw.text, text) || prints_as(sw.number_build, text);
+	if (!with_build && !prints_as(sw.number, text))
 		return std::nullopt;
 	return software_operand{*sw.record, with_build};
 }
@@ -233,19 +233,21 @@ std::optional<line> board_version_of(std::string_view keyword, const char *arg)
 		return line(arg);
 	line version;
 	board_version::kind state;
+	// A text that is no version word, taken back where the tool printed
+	// it of the device's own: the boot loader's in every query of it.
+	bool printed = false;
 	if (keyword == boot_loader) {
 		const boot_version boot = read_boot();
 		state = boot.state;
 		version = field(boot.record.version);
+		printed = prints_as(boot.text, arg) || prints_as(boot.raw, arg);
 	} else {
 		const board_version hw = read_hardware();
 		state = hw.state;
 		version = hw.text;
 	}
 	const bool present = state == board_version::present;
-	// A text that is no version word, taken back where the tool printed
-	// it of the device's own.
-	if (!own && !(present && arg == escaped(version).view())) {
+	if (!own && !(present && (printed || prints_as(version, arg)))) {
 		diagnose({"not a ", what, " version: ", quoted(arg),
 			 " (one word of letters, digits and . + - ~ _)"});
 		return std::nullopt;
@@ -255,6 +257,18 @@ std::optional<line> board_version_of(std::string_view keyword, const char *arg)
 	return present ? std::optional<line>(version) : std::nullopt;
 }
 
+// U-Boot's order of its own versions, made the natural order in place: a
+// pre-release, -rcN, comes before its release, as ~rcN does. A build from
+// git, 2023.01-00012-gdeadbee (setlocalversion's count of commits since
+// the release and the commit, then -dirty where the tree had changes),
+// comes after its release by the count in the natural order already.
+void in_uboot_order(char *version)
+{
+	for (; *version; version++)
+		if (strncmp(version, "-rc", 3) == 0 && is_digit(version[3]))
+			*version = '~';
+}
+
 bool is_board_keyword(std::string_view arg)
 {
 	return arg == boot_loader || arg == hardware;
@@ -262,10 +276,14 @@ bool is_board_keyword(std::string_view arg)
 
 int compare_board(std::string_view keyword, const char *a, const relation &r, const char *b)
 {
-	const std::optional<line> x = board_version_of(keyword, a);
-	const std::optional<line> y = board_version_of(keyword, b);
+	std::optional<line> x = board_version_of(keyword, a);
+	std::optional<line> y = board_version_of(keyword, b);
 	if (!x || !y)
 		return undecided;
+	if (keyword == boot_loader) {
+		in_uboot_order(x->data());
+		in_uboot_order(y->data());
+	}
 	return r.holds(version_compare_natural(x->c_str(), y->c_str())) ? relation_holds : relation_fails;
 }
 

@@ -20,7 +20,7 @@ using namespace tool;
 
 void usage()
 {
-	out("usage: version-info [--json[=pretty|short] [--compact] | --shell | QUERY...]\n"
+	out("usage: version-info [--json[=pretty|short] | --compact | --shell | QUERY...]\n"
 	    "       version-info compare A OP B\n"
 	    "\n"
 	    "Without arguments, prints the software, boot-loader and hardware\n"
@@ -41,7 +41,8 @@ void usage()
 	out("\n"
 	    "compare A OP B (OP: lt le eq ne ge gt), A and B each installed, 4.2.7,\n"
 	    "4.2.7 build 1534 or a full text; or boot-loader or hardware and a version\n"
-	    "text. Ordered as dpkg orders versions: 7~beta < 7 < 7b < 10 < 10-rc1.\n"
+	    "text. Ordered as dpkg orders versions: 7~beta < 7 < 7b < 10 < 10-rc1;\n"
+	    "the boot loader as U-Boot: 2023.01-rc4 < 2023.01 < 2023.01-00012-gdeadbee.\n"
 	    "\n"
 	    "Exit status: 0 everything was read, 1 something could not be read or the\n"
 	    "output could not be written, 2 bad usage; compare: 0 it holds, 1 it does\n"
@@ -97,8 +98,8 @@ int run(int argc, char **argv)
 			else if (optarg && strcmp(optarg, "pretty") != 0)
 				return bad_usage({"unknown --json style ", quoted(optarg), " (pretty or short)"});
 			break;
-		case key_compact:
-			asked.compact = true;
+		case key_compact: // --json=short, with --json or without
+			asked.json = asked.compact = true;
 			break;
 		case key_shell:
 			asked.shell = true;
@@ -109,8 +110,6 @@ int run(int argc, char **argv)
 	}
 	const int operands = argc - optind;
 	char **operand = argv + optind;
-	if (asked.compact && !asked.json)
-		return bad_usage({"--compact goes with --json"});
 	if (asked.json && asked.shell)
 		return bad_usage({"--json and --shell exclude each other"});
 	if ((asked.json || asked.shell) && operands > 0)

@@ -131,6 +131,23 @@ message escaped(std::string_view text)
 	return e;
 }
 
+bool prints_as(std::string_view text, std::string_view shown)
+{
+	// Each piece of the escaped text must start the rest of shown (by
+	// slice: starts_with calls substr, which unoptimised links the C++
+	// runtime's throw).
+	struct match {
+		std::string_view rest;
+		bool differs;
+	} m{shown, false};
+	escape(text, [](std::string_view piece, void *to) {
+		match &m = *static_cast<match *>(to);
+		m.differs = m.differs || slice(m.rest, 0, piece.size()) != piece;
+		m.rest = slice(m.rest, piece.size());
+	}, &m);
+	return !m.differs && m.rest.empty();
+}
+
 message quoted(std::string_view start, size_t length)
 {
 	constexpr size_t shown = 64;

@@ -34,6 +34,8 @@ public:
 	std::string_view view() const { return std::string_view(buf_, size_); }
 	operator std::string_view() const { return view(); }
 	const char *c_str() const { return buf_; }
+	// For a change of bytes in place, none of them to '\0'.
+	char *data() { return buf_; }
 	size_t size() const { return size_; }
 	bool empty() const { return size_ == 0; }
 	bool cut() const { return cut_; }
@@ -55,8 +57,10 @@ private:
 	bool cut_ = false;
 };
 
-// Diagnostics and causes: a line of stderr.
-using message = text<512>;
+// Diagnostics and causes: a line of stderr, with room for two quoted texts
+// (each at most 64 bytes escaped, four bytes for each, and its length) and
+// the words around them, so that no message is cut.
+using message = text<1024>;
 // A display text or a field of one (the library's display texts fit 256).
 using line = text<256>;
 

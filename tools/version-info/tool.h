@@ -57,6 +57,8 @@ message escaped(std::string_view text);
 // longer text, and its length (that of the whole, where start is its start).
 message quoted(std::string_view start, size_t length);
 inline message quoted(std::string_view text) { return quoted(text, text.size()); }
+// Whether shown is text as the tool prints it, escaped, however long.
+bool prints_as(std::string_view text, std::string_view shown);
 
 // ---- the device's versions (versions.cpp, causes.cpp) --------------------
 

@@ -1,0 +1,400 @@
+#!/usr/bin/env bash
+# The project built the way firmware is built, with Debian's cmake and its
+# mips-linux-gnu cross compiler:
+#   - Buildroot: a fresh copy of the tree configured in its own directory
+#     (Buildroot's cmake-package configure line, Makefile generator) with a
+#     toolchain file as Buildroot writes it (CMAKE_SYSTEM_NAME Buildroot and
+#     its platform module, Buildroot's default flags, its compiler wrapper's
+#     hardening: stack protector, PIE, full RELRO), the device libraries
+#     from the staging sysroot, then its staging and target installs;
+#   - OpenEmbedded: out of tree, Ninja, the toolchain file and flags of its
+#     cmake class (debug info kept, 64-bit time, sysv hash, full RELRO), in
+#     a recipe sysroot that holds the device libraries as a vendor's recipe
+#     installs them;
+# with VERSION_DEVICE_LIBS=sysroot and BUILD_TESTING=OFF, as a package of
+# either system configures it (the stand-ins of platform/stub, installed
+# with their headers, are the vendor's libraries here). Then:
+#   - the installed trees pass the checks of qa.sh, a known-bad tree for
+#     each check fails it (qa_cases.sh), and the stripped sizes are printed;
+#   - nothing under tests/, bench/ or fuzz/ was configured or built, and
+#     each install component installs what it installs with tests on;
+#   - a firmware program links the staged library with pkg-config and with
+#     the CMake package, and runs with the target tree under qemu-mips;
+#   - a sysroot without the device libraries, or a value of
+#     VERSION_DEVICE_LIBS that is none of the allowed ones, fails configure
+#     with a message that names what is missing and where it looked;
+#   - the mips-lfs preset (the large-file and 64-bit time flags, linked in a
+#     sysroot) is built, and its suite passes under qemu-mips;
+#   - tests/packaging/package_contents.sh, where there is one, is given the
+#     Buildroot target tree (finalized as Buildroot does: no development
+#     files or manual pages, stripped), its staging tree (which holds the
+#     device libraries and headers too) and the OpenEmbedded install tree;
+#     each install has runtime, development and integrations.
+# Everything is in build/packaging (and build/mips-lfs), made afresh but for
+# the mips-lfs build. Quiet where a build passes; on failure, shows its log.
+#
+# usage: packaging_test.sh
+set -uo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+source_dir=$(cd "$here/../.." && pwd)
+work=$source_dir/build/packaging
+jobs=$(nproc)
+readelf=mips-linux-gnu-readelf
+sample=$source_dir/examples/device
+lfs=$source_dir/build/mips-lfs
+redirect=$lfs/tests/support/libdevice_root.so # runs device programs on the sample device
+
+failures=0
+ok() { echo "   ok - $1"; }
+not_ok() {
+	echo "   not ok - $1"
+	failures=$((failures + 1))
+}
+
+# quietly WHAT COMMAND...: runs it with its output in a log, shown on failure.
+quietly() {
+	local what=$1 log
+	shift
+	log=$(mktemp)
+	if "$@" >"$log" 2>&1; then
+		rm -f "$log"
+		return 0
+	fi
+	cat "$log"
+	rm -f "$log"
+	echo "packaging: $what failed" >&2
+	return 1
+}
+
+# A fresh copy of the tree as a release tarball holds it: the checkout's
+# files, without build/ or git's data.
+copy_tree() { # copy_tree DEST
+	mkdir -p "$1"
+	if git -C "$source_dir" rev-parse --git-dir >/dev/null 2>&1; then
+		(cd "$source_dir" && git ls-files -z --cached --others --exclude-standard |
+			xargs -0 sh -c 'for f; do [ -e "$f" ] && printf "%s\0" "$f"; done' sh |
+			tar --null -T - -cf -) | tar -C "$1" -xf -
+	else
+		tar -C "$source_dir" --exclude=./build --exclude=./.git -cf - . | tar -C "$1" -xf -
+	fi
+}
+
+# The device libraries in a sysroot, as a vendor's recipe installs them:
+# the libraries (here the stand-ins) and their headers under /usr.
+vendor_install() { # vendor_install SYSROOT
+	DESTDIR=$1 cmake --install "$lfs" --prefix /usr --component standins >/dev/null &&
+		install -D -m 644 "$source_dir/platform/qevhelpers.h" "$1/usr/include/qevhelpers.h" &&
+		install -D -m 644 "$source_dir/platform/factory_settings.h" "$1/usr/include/factory_settings.h"
+}
+
+# stripped_size FILE STRIP_OPTIONS...: the size of a copy stripped so.
+stripped_size() {
+	local file=$1
+	shift
+	mips-linux-gnu-strip "$@" -o "$work/stripped" "$file" && stat -c %s "$work/stripped" && rm -f "$work/stripped"
+}
+
+# expect_output WHAT EXPECTED COMMAND...: a device program's output on the
+# sample device, under qemu-mips with the given library directories.
+expect_output() { # expect_output WHAT EXPECTED LIBRARY_PATH PROGRAM ARGS...
+	local what=$1 expected=$2 libs=$3 got
+	shift 3
+	got=$(qemu-mips -L /usr/mips-linux-gnu -E LD_LIBRARY_PATH="$libs" -E VERSION_DEVICE_ROOT="$sample" \
+		-E LD_PRELOAD="$redirect" "$@" 2>&1)
+	if [ "$got" = "$expected" ]; then
+		ok "$what: $got"
+	else
+		not_ok "$what: printed [$got], expected [$expected]"
+	fi
+}
+
+# ---- the suite under the large-file and 64-bit time flags -------------------
+
+mips_lfs() {
+	echo "-- mips-lfs: the suite with -D_LARGEFILE_SOURCE -D_LARGEFILE64_SOURCE -D_FILE_OFFSET_BITS=64 -D_TIME_BITS=64, linked in a sysroot"
+	quietly "the mips-lfs build" sh -c 'cmake --preset mips-lfs && cmake --build --preset mips-lfs -j "$1"' sh "$jobs" || return 1
+	local log
+	log=$(mktemp)
+	if ctest --preset mips-lfs -j "$jobs" >"$log" 2>&1; then
+		grep -E 'tests passed' "$log"
+		rm -f "$log"
+	else
+		cat "$log"
+		rm -f "$log"
+		return 1
+	fi
+	# The library calls the 64-bit forms, which the harness redirected.
+	local calls
+	calls=$(mips-linux-gnu-nm -D --undefined-only "$lfs/libversion.so" | grep -oE ' (fopen|open)(64)?(@|$)' | tr -d ' @' | sort | tr '\n' ' ')
+	if [ "$calls" = "fopen64 open64 " ]; then
+		ok "libversion.so under these flags opens by fopen64 and open64"
+	else
+		not_ok "libversion.so under these flags opens by [$calls], expected [fopen64 open64]"
+	fi
+}
+
+# ---- Buildroot ----------------------------------------------------------------
+
+br=$work/buildroot
+br_host=$br/host
+br_staging=$br_host/mips-buildroot-linux-gnu/sysroot
+br_target=$br/target
+br_finalized=$br/target-finalized
+br_build=$br/build/libversion-1.0.0
+
+# Buildroot's default target flags (BR2_OPTIMIZE_2, no debug info,
+# BR2_FORTIFY_SOURCE_1); the wrapper adds the hardening.
+br_cflags="-D_LARGEFILE_SOURCE -D_LARGEFILE64_SOURCE -D_FILE_OFFSET_BITS=64 -O2 -g0 -D_FORTIFY_SOURCE=1"
+
+buildroot_host() {
+	mkdir -p "$br_host/bin" "$br_host/share/buildroot/Platform" "$br_staging" "$br_target" &&
+		install -m 755 "$here/buildroot/toolchain-wrapper" "$br_host/bin/mips-buildroot-linux-gnu-gcc" &&
+		install -m 755 "$here/buildroot/toolchain-wrapper" "$br_host/bin/mips-buildroot-linux-gnu-g++" &&
+		install -m 644 "$here/buildroot/Platform/Buildroot.cmake" "$br_host/share/buildroot/Platform/" &&
+		sed -e "s|@@CMAKE_SYSTEM_PROCESSOR@@|mips|; s|@@CMAKE_BUILD_TYPE@@|Release|" \
+			-e "s|@@TARGET_CFLAGS@@|$br_cflags|; s|@@TARGET_CXXFLAGS@@|$br_cflags|; s|@@TARGET_LDFLAGS@@||" \
+			-e "s|@@STAGING_SUBDIR@@|mips-buildroot-linux-gnu/sysroot|" \
+			-e "s|@@TARGET_CC@@|bin/mips-buildroot-linux-gnu-gcc|; s|@@TARGET_CXX@@|bin/mips-buildroot-linux-gnu-g++|" \
+			"$here/buildroot/toolchainfile.cmake.in" >"$br_host/share/buildroot/toolchainfile.cmake"
+}
+
+# The configure line of Buildroot's cmake-package for a target package, in
+# the package's source directory.
+buildroot_configure() {
+	(cd "$br_build" && rm -f CMakeCache.txt &&
+		cmake "$br_build" -G"Unix Makefiles" -DCMAKE_MAKE_PROGRAM="make" \
+			-DCMAKE_TOOLCHAIN_FILE="$br_host/share/buildroot/toolchainfile.cmake" \
+			-DCMAKE_INSTALL_PREFIX="/usr" -DCMAKE_INSTALL_RUNSTATEDIR="/run" -DCMAKE_COLOR_MAKEFILE=OFF \
+			-DBUILD_DOC=OFF -DBUILD_DOCS=OFF -DBUILD_EXAMPLE=OFF -DBUILD_EXAMPLES=OFF \
+			-DBUILD_TEST=OFF -DBUILD_TESTS=OFF -DBUILD_TESTING=OFF -DBUILD_SHARED_LIBS=ON \
+			-DCMAKE_RULE_MESSAGES=OFF -DCMAKE_INSTALL_MESSAGE=NEVER \
+			-DVERSION_DEVICE_LIBS=sysroot)
+}
+
+buildroot() {
+	echo "-- Buildroot: in the source directory, Unix Makefiles, its toolchain file and flags"
+	rm -rf "$br"
+	quietly "Buildroot's host directory" buildroot_host || return 1
+	quietly "the device libraries in staging" vendor_install "$br_staging" || return 1
+	copy_tree "$br_build" || return 1
+	local before after
+	before=$(cd "$br_build" && find tests bench fuzz | sort)
+	quietly "Buildroot's configure" buildroot_configure || return 1
+	quietly "Buildroot's build" cmake --build "$br_build" -j"$jobs" -- || return 1
+	quietly "Buildroot's installs" sh -c '
+		DESTDIR=$1 cmake --install "$3" && DESTDIR=$2 cmake --install "$3" &&
+		DESTDIR=$1 cmake --install "$3" --component integrations &&
+		DESTDIR=$2 cmake --install "$3" --component integrations' sh "$br_staging" "$br_target" "$br_build" || return 1
+	after=$(cd "$br_build" && find tests bench fuzz | sort)
+	if [ "$before" = "$after" ]; then
+		ok "BUILD_TESTING=OFF: nothing configured or built under tests/, bench/ or fuzz/"
+	else
+		not_ok "BUILD_TESTING=OFF: made under tests/, bench/ or fuzz/: $(comm -13 <(echo "$before") <(echo "$after") | tr '\n' ' ')"
+	fi
+
+	sizes "Buildroot (-O2 -g0, -fstack-protector-strong, PIE, -z relro -z now)" "$br_target" \
+		--remove-section=.comment --remove-section=.note -- --remove-section=.comment --remove-section=.note
+	same_components
+	buildroot_consumers
+	buildroot_finalize
+	# The installed tool finds the library beside it, the device libraries
+	# where the device has them.
+	expect_output "the finalized target's version-info version" "4.2.7" "$br_staging/usr/lib" \
+		"$br_finalized/usr/bin/version-info" version
+}
+
+# What Buildroot makes of the target tree before it goes into the image
+# (in a copy): no development files or manual pages, every ELF file
+# stripped.
+buildroot_finalize() {
+	local file
+	rm -rf "$br_finalized" && cp -a "$br_target" "$br_finalized" &&
+	(cd "$br_finalized" && rm -rf usr/include usr/share/aclocal usr/lib/pkgconfig usr/share/pkgconfig \
+		usr/lib/cmake usr/share/cmake usr/man usr/share/man usr/share/info usr/share/doc &&
+		{ rmdir usr/share 2>/dev/null || true; })
+	for file in $(find "$br_finalized" -type f -perm /111) $(find "$br_finalized" -type f -name '*.so*'); do
+		[ "$(head -c 4 "$file" | od -An -c | tr -d ' ')" != '177ELF' ] ||
+			mips-linux-gnu-strip --remove-section=.comment --remove-section=.note "$file"
+	done
+}
+
+# The installs with BUILD_TESTING=OFF hold what they hold with tests on.
+same_components() {
+	local component on off
+	for component in runtime development integrations; do
+		rm -rf "$work/with-tests" "$work/without-tests"
+		DESTDIR=$work/with-tests cmake --install "$lfs" --prefix /usr --component "$component" >/dev/null
+		DESTDIR=$work/without-tests cmake --install "$br_build" --component "$component" >/dev/null
+		# (the CMake package's file of the build type named as one)
+		on=$(cd "$work/with-tests" && find . | sed 's/Targets-[a-z]*[.]cmake$/Targets-CONFIG.cmake/' | sort)
+		off=$(cd "$work/without-tests" && find . | sed 's/Targets-[a-z]*[.]cmake$/Targets-CONFIG.cmake/' | sort)
+		if [ -n "$on" ] && [ "$on" = "$off" ]; then
+			ok "component $component: the same $(echo "$off" | grep -c .) paths with and without tests"
+		else
+			not_ok "component $component: with tests [$(echo $on)], without [$(echo $off)]"
+		fi
+	done
+	rm -rf "$work/with-tests" "$work/without-tests"
+}
+
+# A firmware program against the staged library: by pkg-config (Buildroot's
+# sysroot-prefixing pkg-config environment) and by the CMake package, then
+# run on the sample device with the target tree and the device libraries.
+buildroot_consumers() {
+	local cc=$br_host/bin/mips-buildroot-linux-gnu-gcc flags libs=$br_target/usr/lib:$br_staging/usr/lib
+	flags=$(PKG_CONFIG_LIBDIR=$br_staging/usr/lib/pkgconfig:$br_staging/usr/share/pkgconfig \
+		PKG_CONFIG_SYSROOT_DIR=$br_staging pkg-config --cflags --libs libversion)
+	# shellcheck disable=SC2086 # pkg-config's flags are words
+	if quietly "a program linked by pkg-config --libs libversion" \
+		"$cc" -std=c99 "$source_dir/tests/consumer/consumer.c" $flags -o "$br/consumer-pkg-config"; then
+		expect_output "a program linked by pkg-config --libs libversion" "4.2.7 build 1534" "$libs" "$br/consumer-pkg-config"
+	else
+		not_ok "a program linked by pkg-config --libs libversion ($flags)"
+	fi
+	if quietly "the CMake package's consumers" sh -c '
+		cmake -S "$1/tests/consumer" -B "$2" -G"Unix Makefiles" -DCMAKE_TOOLCHAIN_FILE="$3" && cmake --build "$2"' \
+		sh "$source_dir" "$br/consumer-cmake" "$br_host/share/buildroot/toolchainfile.cmake"; then
+		expect_output "a C program by find_package(libversion)" "4.2.7 build 1534" "$libs" "$br/consumer-cmake/consumer"
+		expect_output "a C++ program by find_package(libversion)" "4.2.7 build 1534" "$libs" "$br/consumer-cmake/consumer_cpp"
+	else
+		not_ok "programs linked by find_package(libversion)"
+	fi
+}
+
+# ---- OpenEmbedded -------------------------------------------------------------
+
+oe=$work/openembedded # the recipe's WORKDIR
+oe_s=$oe/git
+oe_b=$oe/build
+oe_d=$oe/image
+oe_sysroot=$oe/recipe-sysroot
+
+# The flags of a recipe for 32-bit big-endian MIPS (glibc): the machine's
+# tune and 64-bit time, OE's default optimisation with debug info and its
+# prefix maps, its security flags; and its link flags.
+oe_dbgsrc=/usr/src/debug/libversion/1.0.0
+oe_cc_arch="-meb -mabi=32 -mhard-float -march=mips32r2 -D_TIME_BITS=64 -D_FILE_OFFSET_BITS=64"
+oe_cflags="-O2 -pipe -g -feliminate-unused-debug-types \
+-fmacro-prefix-map=$oe_s=$oe_dbgsrc -fdebug-prefix-map=$oe_s=$oe_dbgsrc \
+-fmacro-prefix-map=$oe_b=$oe_dbgsrc -fdebug-prefix-map=$oe_b=$oe_dbgsrc \
+-fdebug-prefix-map=$oe_sysroot= -fmacro-prefix-map=$oe_sysroot= \
+-fstack-protector-strong -D_FORTIFY_SOURCE=2 -Wformat -Wformat-security -Werror=format-security"
+oe_ldflags="-Wl,-O1 -Wl,--hash-style=sysv -Wl,--as-needed -Wl,-z,relro,-z,now"
+
+oe_toolchain_file() { # oe_toolchain_file SYSROOT OUT
+	sed -e "s|@@HOST_CC_ARCH@@|$oe_cc_arch|g; s|@@TOOLCHAIN_OPTIONS@@|--sysroot=$1|g" \
+		-e "s|@@CFLAGS@@|$oe_cflags|g; s|@@LDFLAGS@@|$oe_ldflags|g; s|@@RECIPE_SYSROOT@@|$1|g" \
+		"$here/openembedded/toolchain.cmake.in" >"$2"
+}
+
+# The configure line of OE's cmake class (the recipe adds the last two).
+oe_configure() { # oe_configure TOOLCHAIN_FILE BUILD_DIR [ARGS...]
+	local toolchain=$1 build=$2
+	shift 2
+	mkdir -p "$build" &&
+		(cd "$build" && CFLAGS="$oe_cflags" CXXFLAGS="$oe_cflags" LDFLAGS="$oe_ldflags" cmake \
+			-G Ninja -DCMAKE_MAKE_PROGRAM=ninja "$oe_s" \
+			-DCMAKE_INSTALL_PREFIX:PATH=/usr -DCMAKE_INSTALL_BINDIR:PATH=bin -DCMAKE_INSTALL_SBINDIR:PATH=sbin \
+			-DCMAKE_INSTALL_LIBEXECDIR:PATH=libexec -DCMAKE_INSTALL_SYSCONFDIR:PATH=/etc \
+			-DCMAKE_INSTALL_SHAREDSTATEDIR:PATH=../com -DCMAKE_INSTALL_LOCALSTATEDIR:PATH=/var \
+			-DCMAKE_INSTALL_LIBDIR:PATH=lib -DCMAKE_INSTALL_INCLUDEDIR:PATH=include \
+			-DCMAKE_INSTALL_DATAROOTDIR:PATH=share -DLIB_SUFFIX= -DCMAKE_INSTALL_SO_NO_EXE=0 \
+			-DCMAKE_TOOLCHAIN_FILE:FILEPATH="$toolchain" -DCMAKE_NO_SYSTEM_FROM_IMPORTED=1 \
+			-DCMAKE_EXPORT_NO_PACKAGE_REGISTRY=ON -DFETCHCONTENT_FULLY_DISCONNECTED=ON \
+			-DCMAKE_EXPORT_COMPILE_COMMANDS:BOOL=ON \
+			-DBUILD_TESTING=OFF -DVERSION_DEVICE_LIBS=sysroot "$@" -Wno-dev)
+}
+
+openembedded() {
+	echo "-- OpenEmbedded: out of tree, Ninja, its cmake class's toolchain file and flags"
+	rm -rf "$oe"
+	mkdir -p "$oe_sysroot"
+	quietly "the device libraries in the recipe sysroot" vendor_install "$oe_sysroot" || return 1
+	copy_tree "$oe_s" || return 1
+	oe_toolchain_file "$oe_sysroot" "$oe/toolchain.cmake"
+	quietly "OpenEmbedded's configure" oe_configure "$oe/toolchain.cmake" "$oe_b" || return 1
+	quietly "OpenEmbedded's build" cmake --build "$oe_b" --target all -j "$jobs" || return 1
+	quietly "OpenEmbedded's install" sh -c 'DESTDIR=$1 cmake --install "$2" &&
+		DESTDIR=$1 cmake --install "$2" --component integrations' sh "$oe_d" "$oe_b" || return 1
+	sizes "OpenEmbedded (-O2 -g, -fstack-protector-strong, -D_FORTIFY_SOURCE=2, -z relro -z now)" "$oe_d" \
+		--remove-section=.comment --remove-section=.note --strip-unneeded -- --remove-section=.comment --remove-section=.note
+	missing_device_libraries
+}
+
+# ---- the checks -----------------------------------------------------------------
+
+# The stripped sizes, as the ABI test strips (strip alone) and as each
+# firmware build strips: without .comment and .note, libraries with
+# --strip-unneeded too in OpenEmbedded.
+sizes() { # sizes WHAT TREE LIBRARY_STRIP_OPTIONS... -- TOOL_STRIP_OPTIONS...
+	local what=$1 tree=$2 lib_options=() lib tool plain_lib plain_tool
+	shift 2
+	while [ "$1" != -- ]; do
+		lib_options+=("$1")
+		shift
+	done
+	shift
+	lib=$(stripped_size "$tree/usr/lib/libversion.so" "${lib_options[@]}") &&
+		tool=$(stripped_size "$tree/usr/bin/version-info" "$@") &&
+		plain_lib=$(stripped_size "$tree/usr/lib/libversion.so") &&
+		plain_tool=$(stripped_size "$tree/usr/bin/version-info") &&
+		echo "   size - $what, stripped as it strips: libversion.so $lib bytes, version-info $tool bytes (by strip alone: $plain_lib and $plain_tool)"
+}
+
+# Configure fails, saying what is missing and where it looked.
+missing_device_libraries() {
+	local root=$work/sysroots
+	# case | what the sysroot holds | extra configure arguments | what the
+	# message says (CMake wraps its lines: compared with each run of blanks
+	# and newlines as one blank)
+	local cases=(
+		"a sysroot without the device libraries|nothing||VERSION_DEVICE_LIBS=sysroot: the device's libQEVhelpers.so, libfactory.so, liblsyslog.so, qevhelpers.h, factory_settings.h not found. Looked in the library and include directories (usr/lib, lib, usr/include, ...) under: $root/nothing"
+		"a sysroot without factory_settings.h|no-header||VERSION_DEVICE_LIBS=sysroot: the device's factory_settings.h not found."
+		"a sysroot without liblsyslog.so|no-lsyslog||VERSION_DEVICE_LIBS=sysroot: the device's liblsyslog.so not found."
+		"a value not allowed|vendor|-DVERSION_DEVICE_LIBS=vendor|VERSION_DEVICE_LIBS is 'vendor': it must be one of stand-ins, sysroot"
+		"the tests with the device's own libraries|vendor|-DBUILD_TESTING=ON|VERSION_DEVICE_LIBS=sysroot: the tests, benchmarks and fuzzers run on the stand-ins of the device libraries only; configure with -DBUILD_TESTING=OFF"
+	)
+	rm -rf "$root"
+	mkdir -p "$root/nothing"
+	vendor_install "$root/vendor" && vendor_install "$root/no-header" && vendor_install "$root/no-lsyslog" &&
+		rm "$root/no-header/usr/include/factory_settings.h" "$root/no-lsyslog/usr/lib/liblsyslog.so" || return 1
+	local entry name sysroot args expected out
+	for entry in "${cases[@]}"; do
+		IFS='|' read -r name sysroot args expected <<<"$entry"
+		oe_toolchain_file "$root/$sysroot" "$root/$sysroot.cmake"
+		rm -rf "$root/build"
+		# shellcheck disable=SC2086 # the arguments are words
+		if out=$(oe_configure "$root/$sysroot.cmake" "$root/build" $args 2>&1); then
+			not_ok "configure with $name: succeeded"
+		elif printf '%s\n' "$out" | tr -s ' \n' '  ' | grep -qF -- "$expected"; then
+			ok "configure with $name fails: $expected"
+		else
+			not_ok "configure with $name: said [$out], expected a line [$expected]"
+		fi
+	done
+	rm -rf "$root"
+}
+
+package_contents() {
+	local check=$here/package_contents.sh
+	[ -f "$check" ] || return 0
+	echo "-- what each package holds"
+	if [ -x "$check" ]; then
+		"$check" "$br_finalized" "$br_staging" "$oe_d" || failures=$((failures + 1))
+	else
+		sh "$check" "$br_finalized" "$br_staging" "$oe_d" || failures=$((failures + 1))
+	fi
+}
+
+mkdir -p "$work"
+mips_lfs || exit 1
+buildroot || exit 1
+openembedded || exit 1
+echo "-- QA of the installed trees, and of a tree with each fault planted"
+"$here/qa_cases.sh" "$work" || failures=$((failures + 1))
+package_contents
+if [ $failures -gt 0 ]; then
+	echo "packaging: $failures failed" >&2
+	exit 1
+fi

@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# The QA checks (qa.sh) on the trees that packaging_test.sh installed in
+# WORK: Buildroot's target and staging trees and OpenEmbedded's install
+# tree must pass them; a copy of the OpenEmbedded tree with one fault
+# planted, for each check, must fail with the fault named.
+#
+# usage: qa_cases.sh WORK (build/packaging, after packaging_test.sh)
+set -uo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+source_dir=$(cd "$here/../.." && pwd)
+work=$(cd "$1" && pwd)
+export READELF=mips-linux-gnu-readelf
+br_build=$work/buildroot/build/libversion-1.0.0
+br_target=$work/buildroot/target
+br_staging=$work/buildroot/host/mips-buildroot-linux-gnu/sysroot
+oe_build=$work/openembedded/build
+oe_image=$work/openembedded/image
+oe_sysroot=$work/openembedded/recipe-sysroot
+
+failures=0
+ok() { echo "   ok - $1"; }
+not_ok() {
+	echo "   not ok - $1"
+	failures=$((failures + 1))
+}
+
+qa() { # qa WHAT TREE [--ignore-vendor] [QA_ARGS...]
+	local what=$1 tree=$2 out
+	shift 2
+	if [ "${1:-}" = --ignore-vendor ]; then
+		# staging holds the device libraries' files too: only ours here
+		shift
+		rm -rf "$work/ours" && cp -a "$tree" "$work/ours" &&
+			rm -f "$work/ours/usr/lib/libQEVhelpers.so" "$work/ours/usr/lib/libfactory.so" \
+				"$work/ours/usr/lib/liblsyslog.so" "$work/ours/usr/include/qevhelpers.h" \
+				"$work/ours/usr/include/factory_settings.h"
+		tree=$work/ours
+	fi
+	if out=$(sh "$here/qa.sh" "$tree" --forbid "$source_dir" "$@") && [ "$out" = "qa: $tree: ok" ]; then
+		ok "QA of the $what: no RPATH but \$ORIGIN's, no TEXTREL, SONAME and NEEDED as the device's, no build path${*:+ ($*)}"
+	else
+		not_ok "QA of the $what:"
+		echo "$out" | sed 's/^/      /'
+	fi
+}
+
+# Each check of qa.sh on a tree with one fault planted: it must say so.
+known_bad_trees() {
+	local bad=$work/bad
+	# case | what to plant | QA arguments | what qa.sh must say
+	local cases=(
+		"an ELF already stripped|strip usr/bin/version-info|--debug-info|qa: usr/bin/version-info: already stripped: no .symtab"
+		"an RPATH into the build tree|build-tool usr/bin/version-info||qa: usr/bin/version-info: RPATH entry $br_build is not relative to \$ORIGIN"
+		"a stand-in installed|stand-in usr/lib/libfactory.so||qa: usr/lib/libfactory.so: an ELF file that is neither libversion.so nor version-info"
+		"a build path in the .pc file|name-build usr/lib/pkgconfig/libversion.pc||qa: usr/lib/pkgconfig/libversion.pc: names $source_dir"
+		"a hash table other than the flags ask|nothing|--hash-style=gnu|qa: usr/lib/libversion.so: hash tables: HASH 1, GNU_HASH 0; the link flags ask for gnu"
+		"text relocations|textrel usr/lib/libversion.so||qa: usr/lib/libversion.so: TEXTREL: text relocations"
+		"a GNU hash table where the flags ask sysv|gnu-hash usr/lib/libversion.so|--hash-style=sysv|qa: usr/lib/libversion.so: hash tables: HASH 0, GNU_HASH 1; the link flags ask for sysv"
+		"a library of another SONAME|stand-in-as usr/lib/libversion.so||qa: usr/lib/libversion.so: SONAME is [libfactory.so], not [libversion.so]"
+		"a tool that needs other libraries|stand-in-as usr/bin/version-info||qa: usr/bin/version-info: NEEDED is [libc.so.6], not [libversion.so libc.so.6]"
+		"debug info stripped|strip-debug usr/lib/libversion.so|--debug-info|qa: usr/lib/libversion.so: already stripped: no .debug_info"
+		"nothing installed|empty||qa: $work/bad: no ELF file installed"
+	)
+	local entry name plant args expected out status
+	for entry in "${cases[@]}"; do
+		IFS='|' read -r name plant args expected <<<"$entry"
+		rm -rf "$bad" && cp -a "$oe_image" "$bad"
+		set -- $plant
+		case $1 in
+		strip) mips-linux-gnu-strip "$bad/$2" ;;
+		strip-debug) mips-linux-gnu-strip --strip-debug "$bad/$2" ;;
+		build-tool) cp "$br_build/version-info" "$bad/$2" ;;
+		stand-in | stand-in-as) cp "$oe_sysroot/usr/lib/libfactory.so" "$bad/$2" ;;
+		empty) rm -rf "${bad:?}"/* ;;
+		name-build) echo "# built in $oe_build" >>"$bad/$2" ;;
+		textrel)
+			# an address of another module in the code: the loader must write there
+			printf '%s\n' 'extern int g;' '__asm__(".text\n.globl q\nq: .word g\n");' >"$work/textrel.c" &&
+				mips-linux-gnu-gcc -fPIC -shared -Wl,-soname,libversion.so "$work/textrel.c" -o "$bad/$2"
+			;;
+		gnu-hash)
+			printf '%s\n' 'int f(void) { return 0; }' >"$work/gnu-hash.c" &&
+				mips-linux-gnu-gcc -fPIC -shared -Wl,--hash-style=gnu -Wl,-soname,libversion.so \
+					"$work/gnu-hash.c" -o "$bad/$2"
+			;;
+		esac
+		# shellcheck disable=SC2086 # the arguments are words
+		out=$(sh "$here/qa.sh" "$bad" --forbid "$source_dir" $args)
+		status=$?
+		if [ $status != 1 ]; then
+			not_ok "QA of a tree with $name: exit status $status, said [$out]"
+		elif printf '%s\n' "$out" | grep -qxF -- "$expected"; then
+			ok "QA of a tree with $name: $expected"
+		else
+			not_ok "QA of a tree with $name: said [$out], expected [$expected]"
+		fi
+	done
+	rm -rf "$bad" "$work/textrel.c" "$work/gnu-hash.c"
+}
+
+# Bad usage: status 2 and the cause on stderr.
+usage() {
+	local out status
+	out=$(sh "$here/qa.sh" "$oe_image" --hash 2>&1 >/dev/null)
+	status=$?
+	if [ $status = 2 ] && [ "$out" = "qa: unknown argument --hash" ]; then
+		ok "qa.sh with an unknown argument: exit status 2, $out"
+	else
+		not_ok "qa.sh with an unknown argument: exit status $status, said [$out]"
+	fi
+}
+
+qa "Buildroot target tree" "$br_target"
+qa "Buildroot staging (the package's files)" "$br_staging" --ignore-vendor
+qa "OpenEmbedded install tree" "$oe_image" --debug-info --hash-style=sysv
+known_bad_trees
+usage
+[ $failures -eq 0 ]

@@ -4,7 +4,11 @@
 # The system has two raw slots, 1 MiB files on the case's tmpfs, and boots
 # from A: an installed bundle is in slot B. rauc install talks to the RAUC
 # service over D-Bus; each case starts its own bus daemon and service, and
-# ends them by their ids.
+# ends them by their ids. The hook and the handler run in busybox sh, as
+# on the device.
+
+# shellcheck source=tool_faults.sh
+source "$here/tool_faults.sh"
 
 # The permissive bus of a case: whatever connects may own and call.
 rauc_bus_config() {
@@ -29,6 +33,10 @@ rauc_bus_config() {
 # rauc install BUNDLE; what it printed, its status and slot B's first line
 rauc_inside() {
 	local case_dir=$1 bus service
+	device_shell || return 1
+	sh --help 2>&1 | head -n 1 | cut -d' ' -f1 >"$case_dir/shell"
+	# shellcheck source=/dev/null
+	[ ! -f "$case_dir/environment" ] || . "$case_dir/environment"
 	mkdir -p /run/dbus /mnt/slots /etc/rauc
 	rauc_bus_config >/tmp/bus.conf
 	dd if=/dev/zero of=/mnt/slots/a bs=1M count=1 status=none
@@ -66,6 +74,7 @@ rauc_inside() {
 		rauc status >/dev/null 2>&1 && break
 		sleep 0.05
 	done
+	rauc status --output-format=shell >"$case_dir/rauc-status" 2>&1
 	timeout 30 rauc install "$2" >"$case_dir/install.log" 2>&1
 	echo $? >"$case_dir/install.status"
 	head -c 64 /mnt/slots/b | tr -d '\0' | head -1 >"$case_dir/slot-b"
@@ -76,13 +85,14 @@ rauc_inside() {
 }
 
 # bundle NAME COMPATIBLE VERSION HARDWARE: NAME.raucb, signed with the run's
-# certificate, with the hook, listing HARDWARE (none where -) and holding
-# an image for any hardware and one for the variant QEV2-B3
+# certificate, with the hook, listing HARDWARE (none where -; a line for
+# each word, printf's escapes of %b taken) and holding an image for any
+# hardware and one for the variant QEV2-B3
 bundle() {
 	local dir=$work/bundles/$1
 	mkdir -p "$dir"
 	cp "$stage/share/libversion/rauc/install-check" "$dir/install-check"
-	[ "$4" = - ] || printf '%s\n' "$4" | tr ' ' '\n' >"$dir/hardware-versions"
+	[ "$4" = - ] || printf '%b\n' "$4" | tr ' ' '\n' >"$dir/hardware-versions"
 	echo "image for any hardware, $1" >"$dir/rootfs-any.img"
 	echo "image for QEV2-B3, $1" >"$dir/rootfs-b3.img"
 	{
@@ -96,55 +106,135 @@ bundle() {
 		{ cat "$dir.log" >&2; return 1; }
 }
 
-# rauc_verdict CASE: installed (and which image), or rejected and the reason
+# rauc_verdict CASE: installed (and which image), or rejected and the
+# reason; then the system's variant, as rauc status shows it
 rauc_verdict() {
+	local variant
+	variant=$(sed -n "s/^RAUC_SYSTEM_VARIANT=//p" "$1/rauc-status")
 	if grep -q injected "$1/slot-b"; then
 		echo "a command was injected"
 	elif [ "$(cat "$1/install.status")" = 0 ]; then
-		echo "installed: $(cat "$1/slot-b")"
+		echo "installed: $(cat "$1/slot-b"); variant $variant"
 	else
-		echo "rejected: $(sed -n 's/.*Hook returned: //p' "$1/install.log" | head -1)"
+		echo "rejected: $(sed -n 's/.*Hook returned: //p' "$1/install.log" | head -1); variant $variant"
 	fi
 }
 
 rauc_cases() {
 	device b4 "$sample_version" "$sample_cmdline" "hw_version=QEV2-B4"
+	device b03 "$sample_version" "$sample_cmdline" "hw_version=QEV2-B03"
 	device hardware-hostile "$sample_version" "$sample_cmdline" "hw_version=QEV2-B3=x$(printf '\033')[2J"
+	device hardware-blank-end "$sample_version" "$sample_cmdline" "hw_version=QEV2-B3 "
+	device hardware-unreadable "$sample_version" "$sample_cmdline" "board_type=qev2"
 	[ -d "$work/devices/minor-hostile" ] ||
 		device minor-hostile "$(version_line "4.2.7'\$(touch\${IFS}/mnt/i)'" 1)" "$sample_cmdline" "$sample_factory"
+	local b3="variant 'QEV2-B3'" none="variant ''" cannot="cannot tell whether the bundle's version"
+	local expected_form="(expected installed, 4.2.7, 4.2.7 build 1534 or a full version text)"
 	local table=(
 		# name device compatible version hardware expected
-		newer sample qev2 4.2.8 "QEV2-B1 QEV2-B3" "installed: image for QEV2-B3, newer"
-		newer-build sample qev2 "4.2.7 build 1535" QEV2-B3 "installed: image for QEV2-B3, newer-build"
-		newer-any-hardware sample qev2 4.2.8 - "installed: image for QEV2-B3, newer-any-hardware"
-		variant-other-hardware b4 qev2 4.2.8 "QEV2-B3 QEV2-B4" "installed: image for any hardware, variant-other-hardware"
-		hardware-natural-order sample qev2 4.2.8 QEV2-B03 "installed: image for QEV2-B3, hardware-natural-order"
-		older sample qev2 4.2.6 QEV2-B3 "rejected: rejected: the bundle's version 4.2.6 is not newer than the installed 4.2.7 build 1534"
-		equal sample qev2 "4.2.7 build 1534" QEV2-B3 "rejected: rejected: the bundle's version 4.2.7 build 1534 is not newer than the installed 4.2.7 build 1534"
-		other-compatible sample qev3 4.2.8 QEV2-B3 "rejected: rejected: the bundle is for 'qev3', this system is 'qev2'"
-		unlisted-hardware sample qev2 4.2.8 "QEV2-B1 QEV2-B2" "rejected: rejected: the bundle is for the hardware QEV2-B1 QEV2-B2, this device is QEV2-B3"
-		board-without-versions no-versions qev2 4.2.8 QEV2-B3 "rejected: rejected: this board has no hardware version; the bundle is for QEV2-B3"
-		hardware-hostile hardware-hostile qev2 4.2.8 QEV2-B3 "rejected: rejected: the bundle is for the hardware QEV2-B3, this device is QEV2-B3=x\\x1b[2J"
-		no-version-text sample qev2 4.2.x QEV2-B3 "rejected: rejected: cannot tell whether the bundle's version '4.2.x' is newer than the installed 4.2.7 build 1534"
-		version-command sample qev2 "4.2.8\$(touch /mnt/i)" QEV2-B3 "rejected: rejected: cannot tell whether the bundle's version '4.2.8\$(touch /mnt/i)' is newer than the installed 4.2.7 build 1534"
-		version-newline sample qev2 '4.2.8\nx' QEV2-B3 "rejected: rejected: cannot tell whether the bundle's version '4.2.8?x' is newer than the installed 4.2.7 build 1534"
-		version-unreadable version-unreadable qev2 4.2.8 QEV2-B3 "rejected: rejected: the installed software version cannot be read"
-		installed-hostile minor-hostile qev2 4.2.8 QEV2-B3 "installed: image for QEV2-B3, installed-hostile"
-		hardware-pattern sample qev2 4.2.8 "QEV2-B?" "rejected: rejected: the bundle is for the hardware QEV2-B?, this device is QEV2-B3"
+		newer sample qev2 4.2.8 "QEV2-B1 QEV2-B3" "installed: image for QEV2-B3, newer; $b3"
+		newer-build sample qev2 "4.2.7 build 1535" QEV2-B3 "installed: image for QEV2-B3, newer-build; $b3"
+		newer-any-hardware sample qev2 4.2.8 - "installed: image for QEV2-B3, newer-any-hardware; $b3"
+		variant-other-hardware b4 qev2 4.2.8 "QEV2-B3 QEV2-B4" "installed: image for any hardware, variant-other-hardware; variant 'QEV2-B4'"
+		# the hook matches the hardware as the variant does, byte for byte
+		hardware-listed-padded sample qev2 4.2.8 QEV2-B03 "rejected: rejected: the bundle is for the hardware QEV2-B03, this device is QEV2-B3; $b3"
+		hardware-device-padded b03 qev2 4.2.8 QEV2-B3 "rejected: rejected: the bundle is for the hardware QEV2-B3, this device is QEV2-B03; variant 'QEV2-B03'"
+		hardware-keyword sample qev2 4.2.8 hardware "rejected: rejected: the bundle is for the hardware hardware, this device is QEV2-B3; $b3"
+		hardware-crlf sample qev2 4.2.8 'QEV2-B1\r QEV2-B3\r' "installed: image for QEV2-B3, hardware-crlf; $b3"
+		hardware-nul b4 qev2 4.2.8 'QEV2-B\0 4' "rejected: rejected: the list of hardware versions holds a byte that is no printable ASCII; variant 'QEV2-B4'"
+		hardware-blank-end hardware-blank-end qev2 4.2.8 QEV2-B3 "rejected: rejected: the bundle is for the hardware QEV2-B3, this device is QEV2-B3 ; $none"
+		older sample qev2 4.2.6 QEV2-B3 "rejected: rejected: the bundle's version 4.2.6 is not newer than the installed 4.2.7 build 1534; $b3"
+		equal sample qev2 "4.2.7 build 1534" QEV2-B3 "rejected: rejected: the bundle's version 4.2.7 build 1534 is not newer than the installed 4.2.7 build 1534; $b3"
+		# four numbers are FIRST.MAJOR.MINOR.BUILD
+		four-numbers-newer-build sample qev2 4.2.7.1535 QEV2-B3 "installed: image for QEV2-B3, four-numbers-newer-build; $b3"
+		four-numbers-equal sample qev2 4.2.7.1534 QEV2-B3 "rejected: rejected: the bundle's version 4.2.7.1534 is not newer than the installed 4.2.7 build 1534; $b3"
+		four-numbers-older-build sample qev2 4.2.7.1000 QEV2-B3 "rejected: rejected: the bundle's version 4.2.7.1000 is not newer than the installed 4.2.7 build 1534; $b3"
+		five-numbers sample qev2 4.2.7.1534.1 QEV2-B3 "rejected: rejected: the bundle's version 4.2.7.1534.1 has more than four numbers (four are FIRST.MAJOR.MINOR.BUILD); $b3"
+		four-numbers-out-of-range sample qev2 4.2.7.2147483648 QEV2-B3 "rejected: rejected: $cannot '4.2.7.2147483648' is newer than the installed 4.2.7 build 1534 (version-info: not a software version: '4.2.7 build 2147483648': the build '2147483648' is larger than 2147483647 $expected_form); $b3"
+		other-compatible sample qev3 4.2.8 QEV2-B3 "rejected: rejected: the bundle is for 'qev3', this system is 'qev2'; $b3"
+		unlisted-hardware sample qev2 4.2.8 "QEV2-B1 QEV2-B2" "rejected: rejected: the bundle is for the hardware QEV2-B1 QEV2-B2, this device is QEV2-B3; $b3"
+		hardware-unreadable hardware-unreadable qev2 4.2.8 QEV2-B3 "rejected: rejected: the hardware version of this device cannot be read (version-info: cannot read the hardware version: the factory settings cannot be read, or hold a record of another format (the system log says which)); $none"
+		no-version sample qev2 "" QEV2-B3 "rejected: rejected: the bundle names no version; $b3"
+		board-without-versions no-versions qev2 4.2.8 QEV2-B3 "rejected: rejected: this board has no hardware version; the bundle is for QEV2-B3; $none"
+		hardware-hostile hardware-hostile qev2 4.2.8 QEV2-B3 "rejected: rejected: the bundle is for the hardware QEV2-B3, this device is QEV2-B3=x?[2J; $none"
+		no-version-text sample qev2 4.2.x QEV2-B3 "rejected: rejected: $cannot '4.2.x' is newer than the installed 4.2.7 build 1534 (version-info: not a software version: '4.2.x': the minor 'x' is neither a number nor a word such as 7b, 7-rc1 or rc1 $expected_form); $b3"
+		version-command sample qev2 "4.2.8\$(touch /mnt/i)" QEV2-B3 "rejected: rejected: $cannot '4.2.8\$(touch /mnt/i)' is newer than the installed 4.2.7 build 1534 (version-info: not a software version: '4.2.8\$(touch /mnt/i)': the minor '8\$(touch /mnt/i)' is neither a number nor a word such as 7b, 7-rc1 or rc1 $expected_form); $b3"
+		version-newline sample qev2 '4.2.8\nrejected: forged' QEV2-B3 "rejected: rejected: $cannot '4.2.8?rejected: forged' is newer than the installed 4.2.7 build 1534 (version-info: not a software version: '4.2.8\\x0arejected: forged': the minor '8\\x0arejected: forged' is neither a number nor a word such as 7b, 7-rc1 or rc1 $expected_form); $b3"
+		version-backslash-c sample qev2 '4.2.8\\cx' QEV2-B3 "rejected: rejected: $cannot '4.2.8\\cx' is newer than the installed 4.2.7 build 1534 (version-info: not a software version: '4.2.8\\\\cx': the minor '8\\\\cx' is neither a number nor a word such as 7b, 7-rc1 or rc1 $expected_form); $b3"
+		version-unreadable version-unreadable qev2 4.2.8 QEV2-B3 "rejected: rejected: the installed software version cannot be read (version-info: cannot read the software version: /etc/version: Is a directory); $b3"
+		installed-hostile minor-hostile qev2 4.2.8 QEV2-B3 "installed: image for QEV2-B3, installed-hostile; $b3"
+		hardware-pattern sample qev2 4.2.8 "QEV2-B?" "rejected: rejected: the bundle is for the hardware QEV2-B?, this device is QEV2-B3; $b3"
+		# version-info missing, failing or cut short: nothing is taken from
+		# the environment (VERSION_HW=FORGED ...)
+		tool-missing sample:missing qev2 4.2.8 - "rejected: rejected: the installed software version cannot be read (/mnt/rauc/bundle/install-check: line 91: version-info: not found); $none"
+		tool-short sample:short qev2 4.2.8 QEV2-B3 "rejected: rejected: the hardware version of this device cannot be read (version-info gave no versions or stopped short); $none"
+		tool-torn sample:torn qev2 4.2.8 QEV2-B3 "rejected: rejected: the hardware version of this device cannot be read (version-info gave no versions or stopped short); $none"
+		tool-killed sample:killed qev2 4.2.8 QEV2-B3 "rejected: rejected: the hardware version of this device cannot be read (version-info gave no versions or stopped short); $none"
 		# the known-bad case: an older bundle, expected installed
-		known-bad-older sample qev2 4.2.6 QEV2-B3 "known-bad: installed: image for QEV2-B3, known-bad-older"
+		known-bad-older sample qev2 4.2.6 QEV2-B3 "known-bad: installed: image for QEV2-B3, known-bad-older; $b3"
 	)
 	local i dirs=()
-	expect_cases $((${#table[@]} / 6))
+	# Judged: each row, the shell they ran in, the table of the pieces alone
+	expect_cases $((${#table[@]} / 6 + 1 + $(rauc_alone_cases --count)))
 	for ((i = 0; i < ${#table[@]}; i += 6)); do
 		bundle "${table[i]}" "${table[i + 2]}" "${table[i + 3]}" "${table[i + 4]}" ||
 			{ echo "integrations: cannot make ${table[i]}.raucb" >&2; return 1; }
-		dirs+=("$(new_case rauc "${table[i]}" "${table[i + 1]}" host)")
+		dirs+=("$(faulty_case rauc "${table[i]}" "${table[i + 1]}" host)")
 		parallel run_case "${dirs[-1]}" rauc "$work/bundles/${table[i]}.raucb"
 	done
 	all_run
 	echo "-- RAUC $(dpkg-query -W -f='${Version}' rauc): install-check and the hardware as the variant"
 	for ((i = 0; i < ${#table[@]}; i += 6)); do
 		judge "rauc ${table[i]}" "$(rauc_verdict "${dirs[i / 6]}")" "${table[i + 5]}"
+	done
+	local shells
+	shells=$(for dir in "${dirs[@]}"; do device_shell_verdict "$dir"; done | sort | uniq -c | sed 's/^ *[0-9]* //')
+	judge "every RAUC case in busybox sh" "$shells" BusyBox
+	rauc_alone_cases
+}
+
+# The pieces alone, run as RAUC runs them, in the device's busybox sh and
+# in dash: the handler's reasons, which RAUC drops (it keeps only the
+# RAUC_ lines of what a handler prints), and the hook's reasons where
+# dash's echo would cut or forge them. Each verdict: what the piece printed
+# (stdout and stderr), lines joined by /, and its status.
+rauc_alone_cases() {
+	local count=${1:-}
+	local unreadable="version-info: cannot read the hardware version: the factory settings cannot be read, or hold a record of another format (the system log says which)"
+	local cannot="rejected: cannot tell whether the bundle's version"
+	local not_version="is neither a number nor a word such as 7b, 7-rc1 or rc1 (expected installed, 4.2.7, 4.2.7 build 1534 or a full version text)"
+	local table=(
+		# name shell device piece RAUC_MF_VERSION expected
+		system-info busybox sample system-info - "RAUC_SYSTEM_VARIANT=QEV2-B3/status 0"
+		system-info-in-dash dash sample system-info - "RAUC_SYSTEM_VARIANT=QEV2-B3/status 0"
+		system-info-no-versions busybox no-versions system-info - "rauc-system-info: no variant: this board has no hardware version/status 0"
+		system-info-unreadable busybox hardware-unreadable system-info - "rauc-system-info: no variant: the hardware version cannot be read ($unreadable)/status 0"
+		system-info-hostile busybox hardware-hostile system-info - "rauc-system-info: no variant: the hardware version holds a byte other than printable ASCII or a blank/status 0"
+		system-info-blank-end busybox hardware-blank-end system-info - "rauc-system-info: no variant: the hardware version holds a byte other than printable ASCII or a blank/status 0"
+		system-info-tool-missing busybox sample:missing system-info - "rauc-system-info: no variant: version-info gave no versions or stopped short/status 0"
+		system-info-tool-torn busybox sample:torn system-info - "rauc-system-info: no variant: version-info gave no versions or stopped short/status 0"
+		hook-backslash-in-dash dash sample install-check '4.2.8\cx' "$cannot '4.2.8\cx' is newer than the installed 4.2.7 build 1534 (version-info: not a software version: '4.2.8\\\\cx': the minor '8\\\\cx' $not_version)/status 10"
+		hook-escaped-newline-in-dash dash sample install-check '4.2.8\nrejected: forged' "$cannot '4.2.8\nrejected: forged' is newer than the installed 4.2.7 build 1534 (version-info: not a software version: '4.2.8\\\\nrejected: forged': the minor '8\\\\nrejected: forged' $not_version)/status 10"
+	)
+	[ "$count" != --count ] || { echo $((${#table[@]} / 6)); return; }
+	local i dir dirs=()
+	for ((i = 0; i < ${#table[@]}; i += 6)); do
+		dir=$(faulty_case rauc-alone "${table[i]}" "${table[i + 2]}" host)
+		dirs+=("$dir")
+		(
+			# shellcheck source=/dev/null
+			[ ! -f "$dir/environment" ] || . "$dir/environment"
+			export PATH="$dir/bin:$PATH" RAUC_MF_COMPATIBLE=qev2 RAUC_SYSTEM_COMPATIBLE=qev2 RAUC_MF_VERSION="${table[i + 4]}"
+			local piece=$stage/share/libversion/rauc/install-check
+			[ "${table[i + 3]}" = install-check ] || piece=$stage/libexec/libversion/rauc-system-info
+			local shell=(dash)
+			[ "${table[i + 1]}" = dash ] || shell=(busybox sh)
+			timeout 30 "${shell[@]}" "$piece" install-check >"$dir/said" 2>&1
+			echo "status $?" >>"$dir/said"
+		)
+	done
+	echo "-- RAUC: the hook and the handler alone, in busybox sh and dash"
+	for ((i = 0; i < ${#table[@]}; i += 6)); do
+		judge "rauc ${table[i + 3]} ${table[i]}" "$(tr '\n' / <"${dirs[i / 6]}/said" | sed 's|/$||')" "${table[i + 5]}"
 	done
 }

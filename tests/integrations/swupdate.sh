@@ -5,13 +5,21 @@
 # software under test and a marker without any condition, so that the
 # files written tell installed (both), skipped (the marker alone) and
 # refused (neither). SWUpdate's own exit status is not trusted: it has been
-# seen to exit 1 after "SWUpdate was successful !".
+# seen to exit 1 after "SWUpdate was successful !". The pieces, and the
+# gate's shell, run in busybox sh, as on the device.
+
+# shellcheck source=tool_faults.sh
+source "$here/tool_faults.sh"
 
 # swupdate_inside CASE SWU SW_VERSIONS: in the namespace, /etc/hwrevision
 # and /etc/sw-versions written by the generator (or /etc/sw-versions as
 # given, where SW_VERSIONS is not -), then SWU installed (swupdate_install).
 swupdate_inside() {
 	local case_dir=$1
+	device_shell || return 1
+	sh --help 2>&1 | head -n 1 | cut -d' ' -f1 >"$case_dir/shell"
+	# shellcheck source=/dev/null
+	[ ! -f "$case_dir/environment" ] || . "$case_dir/environment"
 	rm -f /etc/hwrevision /etc/sw-versions
 	version-swupdate-files --board qev2 >"$case_dir/generator.out" 2>"$case_dir/generator.err"
 	echo $? >"$case_dir/generator.status"
@@ -68,12 +76,26 @@ swupdate_install() {
 
 # swu NAME HARDWARE IMAGE_ATTRIBUTES: NAME.swu, signed with the run's
 # certificate, for the hardware list HARDWARE, its software image having
-# IMAGE_ATTRIBUTES, the version gate embedded.
+# IMAGE_ATTRIBUTES, the version gate embedded. IMAGE_ATTRIBUTES that end in
+# the comment "# unnamed" leave out the software image's name, "# alone"
+# the marker image.
 swu() {
-	local dir=$work/swu/$1
+	local dir=$work/swu/$1 name='name = "software";' marker
+	case $3 in *'# unnamed') name= ;; esac
 	mkdir -p "$dir"
 	echo "software of $1" >"$dir/software"
 	echo "marker of $1" >"$dir/marker"
+	case $3 in
+	*'# alone') marker= ;;
+	*) marker=",
+				{
+					filename = \"marker\";
+					name = \"marker\";
+					type = \"rawfile\";
+					path = \"/mnt/out/marker\";
+					sha256 = \"$(sha256sum "$dir/marker" | cut -d' ' -f1)\";
+				}" ;;
+	esac
 	cat >"$dir/sw-description" <<-DESCRIPTION
 		software =
 		{
@@ -83,19 +105,12 @@ swu() {
 			images: (
 				{
 					filename = "software";
-					name = "software";
+					$name
 					type = "rawfile";
 					path = "/mnt/out/software";
 					sha256 = "$(sha256sum "$dir/software" | cut -d' ' -f1)";
 					$3
-				},
-				{
-					filename = "marker";
-					name = "marker";
-					type = "rawfile";
-					path = "/mnt/out/marker";
-					sha256 = "$(sha256sum "$dir/marker" | cut -d' ' -f1)";
-				}
+				}$marker
 			);
 		}
 	DESCRIPTION
@@ -159,30 +174,51 @@ swupdate_cases() {
 	swupdate_case higher-newer-build sample "$b3" "version = \"4.2.7.1535\"; $higher" installed
 	swupdate_case higher-equal sample "$b3" "version = \"4.2.7.1534\"; $higher" skipped
 	swupdate_case higher-older sample "$b3" "version = \"4.2.6.9999\"; $higher" skipped
+	swupdate_case higher-older-build sample "$b3" "version = \"4.2.7.1533\"; $higher" skipped
+	# ... and where the generator writes no software entry, any version
+	swupdate_case higher-version-unreadable version-unreadable "$b3" "version = \"0.0.1.1\"; $higher" installed
+	swupdate_case higher-text-minor-older b2 "$b3" "version = \"1.0.0.0\"; $higher" installed
 	# the version gate, in the device's order
 	swupdate_case gate-newer sample "$b3" "version = \"4.2.8\"; $gate" installed
 	swupdate_case gate-equal sample "$b3" "version = \"4.2.7 build 1534\"; $gate" skipped
 	swupdate_case gate-older sample "$b3" "version = \"4.2.6\"; $gate" skipped
+	# four numbers, as in /etc/sw-versions: FIRST.MAJOR.MINOR.BUILD
+	swupdate_case gate-four-numbers-newer-build sample "$b3" "version = \"4.2.7.1535\"; $gate" installed
+	swupdate_case gate-four-numbers-equal sample "$b3" "version = \"4.2.7.1534\"; $gate" skipped
+	swupdate_case gate-four-numbers-older-build sample "$b3" "version = \"4.2.7.1533\"; $gate" skipped
+	swupdate_case gate-four-numbers-older sample "$b3" "version = \"4.2.6.9999\"; $gate" skipped
+	swupdate_case gate-four-numbers-text-minor-older b2 "$b3" "version = \"1.0.0.0\"; $gate" skipped
+	swupdate_case gate-five-numbers sample "$b3" "version = \"4.2.7.1534.1\"; $gate" \
+		"refused: version gate: the version of 'software', '4.2.7.1534.1', has more than four numbers (four are FIRST.MAJOR.MINOR.BUILD): the update is refused"
+	swupdate_case gate-four-numbers-build-out-of-range sample "$b3" "version = \"4.2.7.2147483648\"; $gate" \
+		"refused: version gate: cannot tell whether 4.2.7.2147483648 is newer than the installed software (version-info: not a software version: '4.2.7 build 2147483648': the build '2147483648' is larger than 2147483647 (expected installed, 4.2.7, 4.2.7 build 1534 or a full version text), status 2): the update is refused"
+	# every image skipped: SWUpdate fails the run
+	swupdate_case gate-all-skipped sample "$b3" "version = \"4.2.6\"; $gate # alone" "refused: Found nothing to install"
+	swupdate_case gate-alone-newer sample "$b3" "version = \"4.2.8\"; $gate # alone" "wrote software "
 	swupdate_case gate-text-minor b2 "$b3" "version = \"4.2.7b10\"; $gate" installed
 	swupdate_case gate-letter-after-number b7 "$b3" "version = \"4.2.7b10\"; $gate" installed
 	swupdate_case gate-rc rc9 "$b3" "version = \"4.2.rc10\"; $gate" installed
 	swupdate_case gate-build-above-65535 build-70000 "$b3" "version = \"4.2.7 build 70001\"; $gate" installed
 	swupdate_case gate-pre-release sample "$b3" "version = \"4.2.7-rc1\"; $gate" installed
 	swupdate_case gate-no-version-text sample "$b3" "version = \"4.2.x\"; $gate" \
-		"refused: version gate: cannot tell whether 4.2.x is newer than the installed software (version-info compare ended with exit 2): the update is refused"
+		"refused: version gate: cannot tell whether 4.2.x is newer than the installed software (version-info: not a software version: '4.2.x': the minor 'x' is neither a number nor a word such as 7b, 7-rc1 or rc1 (expected installed, 4.2.7, 4.2.7 build 1534 or a full version text), status 2): the update is refused"
 	local not_text="is not a version text: the update is refused"
 	swupdate_case gate-quote-and-command sample "$b3" "version = \"4.2.8' \$(touch /mnt/i) '\"; $gate" \
-		"refused: version gate: the version of software, '4.2.8' \$(touch /mnt/i) '', $not_text"
+		"refused: version gate: the version of 'software', '4.2.8' \$(touch /mnt/i) '', $not_text"
 	swupdate_case gate-newline sample "$b3" "version = \"4.2.8\\n; touch /mnt/i\"; $gate" \
-		"refused: version gate: the version of software, '4.2.8?; touch /mnt/i', $not_text"
+		"refused: version gate: the version of 'software', '4.2.8?; touch /mnt/i', $not_text"
 	swupdate_case gate-control-byte sample "$b3" "version = \"4.2.8\\x1b[2J\"; $gate" \
-		"refused: version gate: the version of software, '4.2.8?[2J', $not_text"
+		"refused: version gate: the version of 'software', '4.2.8?[2J', $not_text"
 	swupdate_case gate-invalid-utf-8 sample "$b3" "version = \"4.2.8\\xff\"; $gate" \
-		"refused: version gate: the version of software, '4.2.8?', $not_text"
+		"refused: version gate: the version of 'software', '4.2.8?', $not_text"
 	swupdate_case gate-option sample "$b3" "version = \"--help\"; $gate" \
-		"refused: version gate: the version of software, '--help', $not_text"
+		"refused: version gate: the version of 'software', '--help', $not_text"
+	swupdate_case gate-unnamed sample "$b3" "version = \"-4.2.8\"; $gate # unnamed" \
+		"refused: version gate: the version of 'software', '-4.2.8', $not_text"
 	swupdate_case gate-version-unreadable version-unreadable "$b3" "version = \"4.2.8\"; $gate" \
-		"refused: version gate: cannot tell whether 4.2.8 is newer than the installed software (version-info compare ended with exit 2): the update is refused"
+		"refused: version gate: cannot tell whether 4.2.8 is newer than the installed software (version-info: cannot read the software version: /etc/version: Is a directory, status 2): the update is refused"
+	swupdate_case gate-tool-missing sample:missing "$b3" "version = \"4.2.8\"; $gate" \
+		"refused: version gate: cannot tell whether 4.2.8 is newer than the installed software (sh: version-info: not found, status 127): the update is refused"
 	# SWUpdate's own order where our pieces are not used: sw-versions holding
 	# the device's version as written, install-if-higher
 	swupdate_case own-order-text-minor b2 "$b3" "version = \"4.2.7b10\"; $higher" skipped "software 4.2.7b2"
@@ -193,18 +229,25 @@ swupdate_cases() {
 
 	# What the generator writes, alone
 	local generator_table=(
-		sample "status 0; hwrevision: qev2 QEV2-B3/; sw-versions: software 4.2.7.1534/boot-loader 2019.07/; said: "
-		b2 "status 3; hwrevision: qev2 QEV2-B3/; sw-versions: boot-loader 2019.07/; said: software left out: SWUpdate would not order '4.2.7b2 build 1' as the device does (a text minor or a number above 65535): gate it with version-gate.lua/"
-		build-70000 "status 3; hwrevision: qev2 QEV2-B3/; sw-versions: boot-loader 2019.07/; said: software left out: SWUpdate would not order '4.2.7 build 70000' as the device does (a text minor or a number above 65535): gate it with version-gate.lua/"
-		first-70000 "status 3; hwrevision: qev2 QEV2-B3/; sw-versions: boot-loader 2019.07/; said: software left out: SWUpdate would not order '70000.2.7 build 1' as the device does (a text minor or a number above 65535): gate it with version-gate.lua/"
-		top-fields "status 0; hwrevision: qev2 QEV2-B3/; sw-versions: software 65535.65535.65535.65535/boot-loader 2019.07/; said: "
-		no-versions "status 3; hwrevision: none; sw-versions: software 4.2.7.1534/; said: boot-loader left out: this board has no boot-loader version/hwrevision left out: this board has no hardware version/"
-		version-unreadable "status 3; hwrevision: qev2 QEV2-B3/; sw-versions: boot-loader 2019.07/; said: software left out: the software version cannot be read/"
-		boot-rc "status 3; hwrevision: qev2 QEV2-B3/; sw-versions: software 4.2.7.1534/; said: boot-loader left out: SWUpdate would not order '2019.07-rc1' as the device does (not digits and dots, at most four fields of at most 65535)/"
-		boot-five-fields "status 3; hwrevision: qev2 QEV2-B3/; sw-versions: software 4.2.7.1534/; said: boot-loader left out: SWUpdate would not order '1.2.3.4.5' as the device does (not digits and dots, at most four fields of at most 65535)/"
-		hardware-blank "status 3; hwrevision: none; sw-versions: software 4.2.7.1534/boot-loader 2019.07/; said: hwrevision left out: the hardware version is not one word SWUpdate can read/"
-		hardware-control-byte "status 3; hwrevision: none; sw-versions: software 4.2.7.1534/boot-loader 2019.07/; said: hwrevision left out: the hardware version is not one word SWUpdate can read/"
-		minor-hostile "status 3; hwrevision: qev2 QEV2-B3/; sw-versions: boot-loader 2019.07/; said: software left out: SWUpdate would not order '4.2.7'\$(touch\${IFS}/mnt/i)' build 1' as the device does (a text minor or a number above 65535): gate it with version-gate.lua/"
+		sample sample "status 0; hwrevision: qev2 QEV2-B3/; sw-versions: software 4.2.7.1534/boot-loader 2019.07/; said: "
+		b2 b2 "status 3; hwrevision: qev2 QEV2-B3/; sw-versions: boot-loader 2019.07/; said: software left out: SWUpdate would not order '4.2.7b2 build 1' as the device does (a text minor or a number above 65535): gate it with version-gate.lua/"
+		build-70000 build-70000 "status 3; hwrevision: qev2 QEV2-B3/; sw-versions: boot-loader 2019.07/; said: software left out: SWUpdate would not order '4.2.7 build 70000' as the device does (a text minor or a number above 65535): gate it with version-gate.lua/"
+		first-70000 first-70000 "status 3; hwrevision: qev2 QEV2-B3/; sw-versions: boot-loader 2019.07/; said: software left out: SWUpdate would not order '70000.2.7 build 1' as the device does (a text minor or a number above 65535): gate it with version-gate.lua/"
+		build-65536 build-65536 "status 3; hwrevision: qev2 QEV2-B3/; sw-versions: boot-loader 2019.07/; said: software left out: SWUpdate would not order '4.2.7 build 65536' as the device does (a text minor or a number above 65535): gate it with version-gate.lua/"
+		boot-four-fields boot-four-fields "status 0; hwrevision: qev2 QEV2-B3/; sw-versions: software 4.2.7.1534/boot-loader 2019.7.65535.0/; said: "
+		top-fields top-fields "status 0; hwrevision: qev2 QEV2-B3/; sw-versions: software 65535.65535.65535.65535/boot-loader 2019.07/; said: "
+		no-versions no-versions "status 3; hwrevision: none; sw-versions: software 4.2.7.1534/; said: boot-loader left out: this board has no boot-loader version/hwrevision left out: this board has no hardware version/"
+		version-unreadable version-unreadable "status 3; hwrevision: qev2 QEV2-B3/; sw-versions: boot-loader 2019.07/; said: software left out: the software version cannot be read/"
+		boot-rc boot-rc "status 3; hwrevision: qev2 QEV2-B3/; sw-versions: software 4.2.7.1534/; said: boot-loader left out: SWUpdate would not order '2019.07-rc1' as the device does (not digits and dots, at most four fields of at most 65535)/"
+		boot-five-fields boot-five-fields "status 3; hwrevision: qev2 QEV2-B3/; sw-versions: software 4.2.7.1534/; said: boot-loader left out: SWUpdate would not order '1.2.3.4.5' as the device does (not digits and dots, at most four fields of at most 65535)/"
+		hardware-blank hardware-blank "status 3; hwrevision: none; sw-versions: software 4.2.7.1534/boot-loader 2019.07/; said: hwrevision left out: the hardware version is not one word SWUpdate can read/"
+		hardware-control-byte hardware-control-byte "status 3; hwrevision: none; sw-versions: software 4.2.7.1534/boot-loader 2019.07/; said: hwrevision left out: the hardware version is not one word SWUpdate can read/"
+		minor-hostile minor-hostile "status 3; hwrevision: qev2 QEV2-B3/; sw-versions: boot-loader 2019.07/; said: software left out: SWUpdate would not order '4.2.7'\$(touch\${IFS}/mnt/i)' build 1' as the device does (a text minor or a number above 65535): gate it with version-gate.lua/"
+		boot-leading-zeros boot-leading-zeros "status 0; hwrevision: qev2 QEV2-B3/; sw-versions: software 4.2.7.1534/boot-loader 2019.000007/; said: "
+		tool-missing sample:missing "status 1; hwrevision: none; sw-versions: none; said: version-info gave no versions or stopped short: /etc/sw-versions and /etc/hwrevision removed/"
+		tool-short sample:short "status 1; hwrevision: none; sw-versions: none; said: version-info gave no versions or stopped short: /etc/sw-versions and /etc/hwrevision removed/"
+		tool-torn sample:torn "status 1; hwrevision: none; sw-versions: none; said: version-info gave no versions or stopped short: /etc/sw-versions and /etc/hwrevision removed/"
+		tool-killed sample:killed "status 1; hwrevision: none; sw-versions: none; said: version-info gave no versions or stopped short: /etc/sw-versions and /etc/hwrevision removed/"
 	)
 	device first-70000 "$(version_line 70000.2.7 1)" "$sample_cmdline" "$sample_factory"
 	device top-fields "$(version_line 65535.65535.65535 65535)" "$sample_cmdline" "$sample_factory"
@@ -213,16 +256,21 @@ swupdate_cases() {
 	device hardware-blank "$sample_version" "$sample_cmdline" "hw_version=QEV2 B3"
 	device hardware-control-byte "$sample_version" "$sample_cmdline" "hw_version=QEV2$(printf '\033')[2J"
 	device minor-hostile "$(version_line "4.2.7'\$(touch\${IFS}/mnt/i)'" 1)" "$sample_cmdline" "$sample_factory"
+	device build-65536 "$(version_line 4.2.7 65536)" "$sample_cmdline" "$sample_factory"
+	device boot-four-fields "$sample_version" "console=ttyS0 U-Boot: 2019.7.65535.0 a 02/07/2019 b 11:42:17)" "$sample_factory"
+	device boot-leading-zeros "$sample_version" "console=ttyS0 U-Boot: 2019.000007 a 02/07/2019 b 11:42:17)" "$sample_factory"
 
 	local i name target dirs=() generator_dirs=() on_mips=0
 	# Judged: each generator row, its files on sample, each update on the
-	# host and those of the device build.
+	# host and those of the device build, the shell they ran in; then the
+	# tables of the sections after them (table_cases).
 	for ((i = 0; i < ${#swupdate_table[@]}; i += 6)); do
 		case ${swupdate_table[i]} in gate-* | higher-*) on_mips=$((on_mips + 1)) ;; esac
 	done
-	expect_cases $((${#generator_table[@]} / 2 + 1 + ${#swupdate_table[@]} / 6 + on_mips))
-	for ((i = 0; i < ${#generator_table[@]}; i += 2)); do
-		generator_dirs+=("$(new_case generator "${generator_table[i]}" "${generator_table[i]}" host)")
+	local counted=$((${#generator_table[@]} / 3 + 1 + ${#swupdate_table[@]} / 6 + on_mips + 1))
+	table_cases=0
+	for ((i = 0; i < ${#generator_table[@]}; i += 3)); do
+		generator_dirs+=("$(faulty_case generator "${generator_table[i]}" "${generator_table[i + 1]}" host)")
 		parallel run_case "${generator_dirs[-1]}" swupdate - -
 	done
 	for target in host mips; do
@@ -233,15 +281,15 @@ swupdate_cases() {
 			[ $target = host ] || case $name in gate-* | higher-*) ;; *) continue ;; esac
 			[ -f "$work/swu/$name.swu" ] || swu "$name" "${swupdate_table[i + 2]}" "${swupdate_table[i + 3]}" ||
 				{ echo "integrations: cannot make $name.swu" >&2; return 1; }
-			dirs+=("$(new_case swupdate "$name" "${swupdate_table[i + 1]}" $target)")
+			dirs+=("$(faulty_case swupdate "$name" "${swupdate_table[i + 1]}" $target)")
 			parallel run_case "${dirs[-1]}" swupdate "$work/swu/$name.swu" "${swupdate_table[i + 5]}"
 		done
 	done
 	all_run
 
 	echo "-- SWUpdate $(dpkg-query -W -f='${Version}' swupdate): version-swupdate-files"
-	for ((i = 0; i < ${#generator_table[@]}; i += 2)); do
-		judge "generator on ${generator_table[i]}" "$(generator_verdict "${generator_dirs[i / 2]}")" "${generator_table[i + 1]}"
+	for ((i = 0; i < ${#generator_table[@]}; i += 3)); do
+		judge "generator on ${generator_table[i]}" "$(generator_verdict "${generator_dirs[i / 3]}")" "${generator_table[i + 2]}"
 	done
 	judge "generator on sample, the files" "$(cat "${generator_dirs[0]}/hwrevision" "${generator_dirs[0]}/sw-versions")" \
 		"$(cat "$here/sample/hwrevision" "$here/sample/sw-versions")"
@@ -255,11 +303,196 @@ swupdate_cases() {
 		done
 		judge "swupdate ${dir##*/swupdate-}" "$(swupdate_verdict "$dir")" "$expected"
 	done
-	echo "-- SWUpdate's own order (install-if-higher on the version as the device writes it) against the device's (version_gate)"
-	local pair
-	for pair in "text-minor 4.2.7b2 4.2.7b10" "rc 4.2.rc9 4.2.rc10" "build-above-65535 '4.2.7 build 70000' '4.2.7 build 70001'" \
-		"pre-release 4.2.7 4.2.7-rc1"; do
-		eval "set -- $pair"
-		echo "   $2 -> $3: SWUpdate $(swupdate_verdict "$work/cases/swupdate-own-order-$1-host"), version_gate $(swupdate_verdict "$work/cases/swupdate-gate-$1-host")"
+	echo "-- SWUpdate: the shell of the pieces and the gate"
+	local shells
+	shells=$(for dir in "${generator_dirs[@]}" "${dirs[@]}"; do device_shell_verdict "$dir"; done | sort | uniq -c | sed 's/^ *[0-9]* //')
+	judge "every SWUpdate case in busybox sh" "$shells" BusyBox
+	echo "-- SWUpdate's own order (install-if-higher) against the device's (version_gate), the README's table"
+	local row
+	for row in "own-order-text-minor gate-text-minor 4.2.7b2 4.2.7b10" "own-order-rc gate-rc 4.2.rc9 4.2.rc10" \
+		"own-order-build-above-65535 gate-build-above-65535 '4.2.7 build 70000' '4.2.7 build 70001'" \
+		"own-order-pre-release gate-pre-release 4.2.7 4.2.7-rc1" "own-order-two-words gate-newer '4.2.7 build 1534' 4.2.8" \
+		"higher-newer-build gate-four-numbers-newer-build '4.2.7 build 1534' 4.2.7.1535" \
+		"higher-newer gate-newer '4.2.7 build 1534' 4.2.8" \
+		"higher-equal gate-four-numbers-equal '4.2.7 build 1534' 4.2.7.1534" \
+		"higher-older gate-four-numbers-older '4.2.7 build 1534' 4.2.6.9999" \
+		"higher-older-build gate-four-numbers-older-build '4.2.7 build 1534' 4.2.7.1533" \
+		"higher-version-unreadable gate-version-unreadable unreadable '0.0.1.1 (4.2.8)'" \
+		"higher-text-minor-older gate-four-numbers-text-minor-older '4.2.7b2 build 1' 1.0.0.0"; do
+		eval "set -- $row"
+		echo "   $3 -> $4: SWUpdate $(swupdate_verdict "$work/cases/swupdate-$1-host"), version_gate $(swupdate_verdict "$work/cases/swupdate-$2-host")"
+	done
+	gate_on_lua_cases
+	generator_in_dash_cases
+	generator_usage_cases
+	progress_cases
+	expect_cases $((counted + table_cases))
+}
+
+# What a client of SWUpdate's progress interface (swupdate-progress, as a
+# device's agent that tells a server) hears of a run whose every image the
+# gate skipped, and of one that installed: the result it is given, beside
+# what was written; each a case of its own (swupdate_progress.sh).
+progress_cases() {
+	local table=(
+		gate-all-skipped "written: ; progress result: FAILURE"
+		gate-alone-newer "written: software; progress result: SUCCESS"
+	)
+	table_cases=$((table_cases + ${#table[@]} / 2))
+	local i dirs=()
+	for ((i = 0; i < ${#table[@]}; i += 2)); do
+		dirs+=("$(new_case progress "${table[i]}" sample host)")
+		parallel run_case "${dirs[-1]}" swupdate_progress "$work/swu/${table[i]}.swu"
+	done
+	all_run
+	echo "-- SWUpdate: what a progress client is told"
+	for ((i = 0; i < ${#table[@]}; i += 2)); do
+		[ ! -f "${dirs[i / 2]}/unfinished" ] || echo "$(cat "${dirs[i / 2]}/unfinished")" >"${dirs[i / 2]}/installed"
+		judge "progress of ${table[i]}" "written: $(cat "${dirs[i / 2]}/installed"); progress result: $(cat "${dirs[i / 2]}/result" 2>/dev/null)" \
+			"${table[i + 1]}"
+	done
+}
+
+# The generator in dash, which the pieces serve too, on its own files:
+# dash's echo would cut a message at a backslash-c. Two runs at once must
+# not write one temporary file: where FILE.new is taken (a directory), a
+# run writes FILE all the same.
+generator_in_dash_cases() {
+	device minor-backslash "$(version_line '4.2.7\cx' 1)" "$sample_cmdline" "$sample_factory"
+	local table=(
+		sample "status 0; hwrevision: qev2 QEV2-B3/; sw-versions: software 4.2.7.1534/boot-loader 2019.07/; said: "
+		new-taken "status 0; hwrevision: qev2 QEV2-B3/; sw-versions: software 4.2.7.1534/boot-loader 2019.07/; said: "
+		minor-backslash "status 3; hwrevision: qev2 QEV2-B3/; sw-versions: boot-loader 2019.07/; said: software left out: SWUpdate would not order '4.2.7\\cx build 1' as the device does (a text minor or a number above 65535): gate it with version-gate.lua/"
+	)
+	table_cases=$((table_cases + ${#table[@]} / 2))
+	local i dir dirs=()
+	for ((i = 0; i < ${#table[@]}; i += 2)); do
+		dir=$(new_case generator-in-dash "${table[i]}" "${table[i]/new-taken/sample}" host)
+		dirs+=("$dir")
+		[ "${table[i]}" != new-taken ] || mkdir "$dir/hwrevision.new" "$dir/sw-versions.new"
+		: >"$dir/installed"
+		PATH="$dir/bin:$PATH" timeout 30 dash "$stage/sbin/version-swupdate-files" --board qev2 \
+			--hwrevision "$dir/hwrevision" --sw-versions "$dir/sw-versions" >"$dir/generator.out" 2>"$dir/generator.err"
+		echo $? >"$dir/generator.status"
+	done
+	echo "-- SWUpdate: the generator in dash"
+	for ((i = 0; i < ${#table[@]}; i += 2)); do
+		judge "generator in dash on ${table[i]}" "$(generator_verdict "${dirs[i / 2]}")" "${table[i + 1]}"
+	done
+}
+
+# The generator's command line and the files it cannot write, in busybox
+# sh on the sample device (where it is to remove a file, one whose hardware
+# version it leaves out): its status, what it printed (its own lines; DIR
+# for the case's directory) and the files it wrote.
+generator_usage_cases() {
+	local usage="usage: version-swupdate-files [--board NAME] [--hwrevision FILE] [--sw-versions FILE]"
+	local table=(
+		# name arguments (eval'd) expected
+		help "--help" "status 0; out: $usage; err: ; files: "
+		help-short "-h" "status 0; out: $usage; err: ; files: "
+		unknown-option "--bogus" "status 2; out: ; err: $usage/; files: "
+		argument-missing "--board" "status 2; out: ; err: $usage/; files: "
+		board-not-a-word "--board 'q ev2'" "status 2; out: ; err: version-swupdate-files: the board name must be one word of letters, digits and ._+-/; files: "
+		sw-versions-unwritable "--sw-versions DIR/missing/sw-versions --hwrevision DIR/hwrevision" \
+			"status 1; out: ; err: version-swupdate-files: cannot write DIR/missing/sw-versions/; files: "
+		hwrevision-unwritable "--sw-versions DIR/sw-versions --hwrevision DIR/missing/hwrevision" \
+			"status 1; out: ; err: version-swupdate-files: cannot write DIR/missing/hwrevision/; files: sw-versions"
+		hwrevision-unremovable "--sw-versions DIR/sw-versions --hwrevision DIR/hwrevision-directory" \
+			"status 1; out: ; err: version-swupdate-files: hwrevision left out: the hardware version is not one word SWUpdate can read/version-swupdate-files: cannot remove DIR/hwrevision-directory/; files: hwrevision-directory sw-versions"
+		both-written "--board qev2 --sw-versions DIR/sw-versions --hwrevision DIR/hwrevision" \
+			"status 0; out: ; err: ; files: hwrevision sw-versions"
+		tool-missing-files-of-before "--board qev2 --sw-versions DIR/sw-versions --hwrevision DIR/hwrevision" \
+			"status 1; out: ; err: version-swupdate-files: version-info gave no versions or stopped short: DIR/sw-versions and DIR/hwrevision removed/; files: "
+	)
+	table_cases=$((table_cases + ${#table[@]} / 3))
+	local i dir dirs=()
+	for ((i = 0; i < ${#table[@]}; i += 3)); do
+		if [ "${table[i]}" = hwrevision-unremovable ]; then
+			dir=$(new_case generator-usage "${table[i]}" hardware-blank host)
+			mkdir -p "$dir/files/hwrevision-directory"
+		elif [ "${table[i]}" = tool-missing-files-of-before ]; then
+			dir=$(faulty_case generator-usage "${table[i]}" sample:missing host)
+			mkdir "$dir/files"
+			printf 'software 9.9.9.9\n' >"$dir/files/sw-versions"
+			printf 'qev2 FORGED\n' >"$dir/files/hwrevision"
+		else
+			dir=$(new_case generator-usage "${table[i]}" sample host)
+			mkdir "$dir/files"
+		fi
+		dirs+=("$dir")
+		eval "set -- ${table[i + 1]//DIR/\$dir/files}"
+		(
+			# shellcheck source=/dev/null
+			[ ! -f "$dir/environment" ] || . "$dir/environment"
+			PATH="$dir/bin:$PATH" timeout 30 busybox sh "$stage/sbin/version-swupdate-files" "$@" >"$dir/out" 2>"$dir/err"
+			echo $? >"$dir/generator.status"
+		)
+	done
+	echo "-- SWUpdate: the generator's command line and files it cannot write"
+	for ((i = 0; i < ${#table[@]}; i += 3)); do
+		dir=${dirs[i / 3]}
+		judge "generator ${table[i]}" "$(printf 'status %s; out: %s; err: %s; files: %s' "$(cat "$dir/generator.status")" \
+			"$(cat "$dir/out")" "$(grep -e '^usage: ' -e '^version-swupdate-files: ' "$dir/err" | sed "s|$dir/files|DIR|g" | tr '\n' /)" "$(ls "$dir/files" | paste -sd ' ')")" \
+			"${table[i + 2]}"
+	done
+}
+
+# The gate on the Lua interpreters SWUpdate may be built with besides
+# Debian's 5.3 (which the updates above run): Lua 5.1 and LuaJIT, whose
+# os.execute and close return other values than 5.3's. The gate is called
+# as SWUpdate calls it, in busybox sh, with the device's version-info, and
+# says what it logged and returned.
+gate_on_lua_driver() {
+	cat <<-'DRIVER'
+		swupdate = {
+			info = function(m) io.write('info: ', m, ' / ') end,
+			error = function(m) io.write('error: ', m, ' / ') end,
+		}
+		dofile(arg[1])
+		local ok, image = version_gate({ version = arg[2], name = arg[3], filename = arg[4] })
+		io.write(ok and (image and 'installs' or 'skips') or 'refuses', '\n')
+	DRIVER
+}
+
+# gate_on_lua CASE LUA VERSION NAME FILENAME
+gate_on_lua() {
+	timeout 60 unshare --mount --propagation private sh -c \
+		'mount --bind /bin/busybox "$(readlink -f /bin/sh)" && PATH=$1/bin:$PATH && exec "$2" "$3" "$4" "$5" "$6" "$7"' \
+		sh "$1" "$2" "$work/gate-driver.lua" "$stage/share/libversion/swupdate/version-gate.lua" "$3" "$4" "$5" \
+		>"$1/lua.out" 2>&1
+}
+
+gate_on_lua_cases() {
+	# 255 bytes, the longest version the gate passes to the shell
+	local long
+	long="4.2.7 build $(printf '%0243d' 1535)"
+	local table=(
+		# name device version name filename expected
+		newer sample 4.2.8 software rootfs.img "info: version gate: 4.2.8 is newer than the installed software: installing 'software' / installs"
+		four-numbers-equal sample 4.2.7.1534 software rootfs.img "info: version gate: 4.2.7.1534 is not newer than the installed software: skipping 'software' / skips"
+		version-unreadable version-unreadable 4.2.8 software rootfs.img "error: version gate: cannot tell whether 4.2.8 is newer than the installed software (version-info: cannot read the software version: /etc/version: Is a directory, status 2): the update is refused / refuses"
+		unnamed sample 4.2.8 "" rootfs.img "info: version gate: 4.2.8 is newer than the installed software: installing 'rootfs.img' / installs"
+		name-control-byte sample 4.2.8 $'soft\033[2Jware\n' rootfs.img "info: version gate: 4.2.8 is newer than the installed software: installing 'soft?[2Jware?' / installs"
+		255-bytes sample "$long" software rootfs.img "info: version gate: $long is newer than the installed software: installing 'software' / installs"
+		256-bytes sample "${long/build /build 0}" software rootfs.img "error: version gate: the version of 'software', '${long/build /build 0}', is not a version text: the update is refused / refuses"
+	)
+	table_cases=$((table_cases + 2 * ${#table[@]} / 6))
+	gate_on_lua_driver >"$work/gate-driver.lua"
+	local lua i dirs=()
+	for lua in lua5.1 luajit; do
+		for ((i = 0; i < ${#table[@]}; i += 6)); do
+			dirs+=("$(new_case "gate-on-$lua" "${table[i]}" "${table[i + 1]}" host)")
+			parallel gate_on_lua "${dirs[-1]}" "$lua" "${table[i + 2]}" "${table[i + 3]}" "${table[i + 4]}"
+		done
+	done
+	all_run
+	echo "-- SWUpdate's gate on Lua 5.1 and LuaJIT"
+	local n=0
+	for lua in lua5.1 luajit; do
+		for ((i = 0; i < ${#table[@]}; i += 6)); do
+			judge "gate on $lua, ${table[i]}" "$(cat "${dirs[n]}/lua.out")" "${table[i + 5]}"
+			n=$((n + 1))
+		done
 	done
 }

@@ -263,7 +263,9 @@ initrd_words() {
 }
 
 # add_case BOOT NAME RC RUN OUT [RECORD...]: a case of the boot BOOT; an OUT
-# of - has the guest show stdout on the console, for the host to check.
+# of - has the guest show stdout on the console, for the host to check. A
+# NAME of known-bad is the boot's known-bad case: the host requires it to
+# be not ok, for the reasons in the case's known-bad file.
 add_case() {
 	local dir=$tmp/cases-$1/$(printf '%02d' "$(find "$tmp/cases-$1" -mindepth 1 -maxdepth 1 2>/dev/null | wc -l)")-$2
 	mkdir -p "$dir"
@@ -328,6 +330,13 @@ add_case no-marker version-info 1 'echo $$ >/tmp/pid; exec version-info boot 2>&
 ' "$(raw_not_found version-info 'no version string found' 'no version string found in the file /proc/cmdline')"
 
 no_paren_cmdline="console=ttyS0 panic=1 U-Boot: 2019.07 a 02/07/2019 b 11:42:17"
+# The guest's known-bad case, before another: wrong in each thing the guest
+# checks (one record where none is expected), each reason told and each
+# file shown; the case after it is judged afresh.
+add_case no-paren known-bad 0 'echo wrong; echo said >&2; logger -t known-bad "a record"; exit 3' right
+printf '%s\n' "boot-test: not ok - 00-known-bad: status 3, expected 0; stdout differs; stderr not empty; records differ;" \
+	"boot-test:     stdout: wrong" "boot-test:     expected-stdout: right" "boot-test:     stderr: said" \
+	"boot-test:     records: user.notice known-bad: a record" >"$tmp/cases-no-paren/00-known-bad/known-bad"
 add_case no-paren client 0 'echo $$ >/tmp/pid; exec version-client boot' "-1 " \
 	"$(raw_not_found version-client 'parsing boot version failed' 'parsing boot version failed')"
 
@@ -445,11 +454,18 @@ report() {
 			*) echo "   $line" ;;
 			esac
 		done
-	# Every case of the boot, each once and in order, ok; nothing else.
-	expected=$(cd "$tmp/cases-$1" && find . -mindepth 1 -maxdepth 1 -printf 'boot-test: ok - %f\n' | sort)
+	# The command line as the guest read it: all U-Boot handed over, as far
+	# as the kernel keeps it (4095 bytes).
+	[ -z "$bootargs" ] || [ "$(sed -n 's/^boot-test: \/proc\/cmdline: //p' "$console")" = "${bootargs:0:4095}" ] ||
+		fail "$1: the guest's /proc/cmdline is not the bootargs U-Boot was given"
+	# Every case of the boot, each once and in order, ok; nothing else; the
+	# known-bad case not ok, as its file says.
+	expected=$(cd "$tmp/cases-$1" && find . -mindepth 1 -maxdepth 1 -printf '%f\n' | sort | while read -r name; do
+		if [ -f "$name/known-bad" ]; then cat "$name/known-bad"; else echo "boot-test: ok - $name"; fi
+	done)
 	[ -n "$expected" ] || fail "$1: the boot has no cases"
-	[ "$(grep -E '^boot-test: (not )?ok - ' "$console")" = "$expected" ] ||
-		fail "$1: $(grep -c '^boot-test: ok - ' "$console") of $(wc -l <<<"$expected") cases passed"
+	[ "$(grep -E '^boot-test: ((not )?ok - |    )' "$console")" = "$expected" ] ||
+		fail "$1: $(grep -c '^boot-test: ok - ' "$console") of $(grep -c '^boot-test: ok - ' <<<"$expected") cases passed, or the known-bad case was not as it must be"
 	grep -q '^boot-test: end$' "$console" || fail "$1: the guest did not finish: $(tail -5 "$console")"
 	reported=$((reported + 1))
 }
@@ -468,6 +484,9 @@ check_own_version() {
 0 $v ($y-$m-$d $t)
 $json"
 	got=$(sed -n 's/^boot-test: stdout 00-all: //p' "$console")
+	[ "$(sed -n 's/^boot-test: \/proc\/cmdline: //p' "$console")" = \
+		"$(initrd_words "$(stat -c %s "$tmp/$1.cpio")") console=ttyS0 U-Boot: $v (built $d/$m/$y at $t) panic=1" ] ||
+		fail "$1: the guest's /proc/cmdline is not the one composed from the banner '$banner'"
 	if [ "$got" = "$expected" ]; then
 		echo "   ok - U-Boot's own version, from its banner: $v ($y-$m-$d $t), raw \" $v (built $d/$m/$y at $t)\""
 	else

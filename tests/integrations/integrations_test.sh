@@ -135,11 +135,13 @@ new_case() {
 # (the programs a case runs are bounded tighter, 30 s each at most).
 # The case's shell is the PID 1 of its namespace: when it ends, or unshare
 # is ended by the timeout (--kill-child), the kernel ends every process
-# left in the namespace. DIR/status is the case's status: anything but 0
-# (a set-up that failed, 124 for the timeout) fails the step.
+# left in the namespace. unshare waits through SIGTERM, and so does a shell
+# that is PID 1, so the timeout kills it 10 s later. DIR/status is the
+# case's status: anything but 0 (a set-up that failed, 124 or 137 for the
+# timeout) fails the step.
 run_case() {
 	echo "$1" >>"$work/started"
-	timeout 150 unshare --mount --propagation private --net --pid --fork --kill-child --mount-proc \
+	timeout -k 10 150 unshare --mount --propagation private --net --pid --fork --kill-child --mount-proc \
 		"$0" --inside "$1" "$2" "${@:3}" >"$1/log" 2>&1
 	echo $? >"$1/status"
 }
@@ -218,7 +220,7 @@ run_system() {
 		status=$(cat "$dir/status" 2>/dev/null) || status=none
 		case $status in
 		0) ;;
-		124) system_fails "$system: the case ${dir##*/} was ended by its timeout" ;;
+		124 | 137) system_fails "$system: the case ${dir##*/} was ended by its timeout" ;;
 		*) system_fails "$system: the case ${dir##*/} ended with status $status" ;;
 		esac
 	done <"$work/started"

@@ -499,7 +499,7 @@ $hostile+build.1;'[qev2-QEV2-B3 qev2-QEV2-B4]';rootfs-image.software: $hostile b
 	# gate's and the usage tables', with the two checks of what was written;
 	# each bootstrap artifact.
 	expect_cases $((1 + ${#table[@]} / 4 * 2 + 2 + ${#boot[@]} / 7 * 2 + ${#installs[@]} / 3 + ${#deploys[@]} / 4 +
-		gate_cases + usage_cases + 3 + ${#trees[@]} / 2))
+		gate_cases + usage_cases + 4 + ${#trees[@]} / 2))
 }
 
 # mender_tool DIR KIND: the case's version-info: the real one, none, one
@@ -581,13 +581,25 @@ version-mender-device-type: cannot write /mnt/full/device_type
 writer: can not write version tar header: arch: can not write stream header: write /mnt/full/b.mender.XXXXXX.tmp: no space left on device
 version-mender-bootstrap-artifact: /mnt/full/b.mender not written: mender-artifact wrote no artifact (exit status 1)
 filler"
+	# FILE names with a blank and a pattern in them
+	mkdir "$out/a b*"
+	PATH="$dir/bin:$dir/busybox:$PATH" busybox sh "$sbin/version-mender-artifact-info" "$out/a b*/artifact info" 2>&1
+	PATH="$dir/bin:$dir/busybox:$PATH" busybox sh "$sbin/version-mender-device-type" --board qev2 "$out/a b*/device type" 2>&1
+	PATH="$dir/bin:$dir/busybox:$PATH" busybox sh "$share/version-mender-bootstrap-artifact" -t qev2 "$work/trees/sample" "$out/a b*/b .mender" 2>&1
+	judge "mender pieces write FILE names with a blank and a pattern" "$(cd "$out/a b*" && LC_ALL=C ls && cat "artifact info" "device type")" \
+		"artifact info
+b .mender
+device type
+artifact_name=4.2.7+build.1534
+device_type=qev2-QEV2-B3"
 	judge "mender bootstrap artifact for a device type that is a pattern" "$(provides_of "$out/glob.mender")" \
 		"4.2.7+build.1534;'[* qev2]';rootfs-image.software: 4.2.7 build 1534[3fa2c91] (2019-06-21 14:05:09);rootfs-image.version: 4.2.7 build 1534;"
 	judge "mender pieces write past a FILE.new in the way, readable by all" \
-		"$(cat "$out/artifact_info" "$out/device_type") $(stat -c %a "$out/artifact_info" "$out/device_type") $(ls "$out")" \
+		"$(cat "$out/artifact_info" "$out/device_type") $(stat -c %a "$out/artifact_info" "$out/device_type") $(LC_ALL=C ls "$out")" \
 		"artifact_name=4.2.7+build.1534
 device_type=qev2-QEV2-B3 644
-644 artifact_info
+644 a b*
+artifact_info
 artifact_info.new
 device_type
 device_type.new

@@ -20,9 +20,12 @@
 -- status the shell prints, not what os.execute or close return there.
 
 -- A text for a message: every byte but printable ASCII as ?, between quotes.
+-- The double quote and the backslash too: suricatta puts the message into
+-- the JSON of its feedback as it is, and the server refuses that feedback.
 local function version_gate_shown(text)
 	local quote = string.char(39)
-	return quote .. text:gsub('[^ -~]', '?') .. quote
+	local json_special = '[' .. string.char(34, 92) .. ']'
+	return quote .. text:gsub('[^ -~]', '?'):gsub(json_special, '?') .. quote
 end
 
 local function version_gate_refuse(why)

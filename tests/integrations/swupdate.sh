@@ -209,6 +209,8 @@ swupdate_cases() {
 		"refused: version gate: the version of 'software', '4.2.8?; touch /mnt/i', $not_text"
 	swupdate_case gate-control-byte sample "$b3" "version = \"4.2.8\\x1b[2J\"; $gate" \
 		"refused: version gate: the version of 'software', '4.2.8?[2J', $not_text"
+	swupdate_case gate-json-special sample "$b3" "version = \"4.2.8\\\"x\\\\y\"; $gate" \
+		"refused: version gate: the version of 'software', '4.2.8?x?y', $not_text"
 	swupdate_case gate-invalid-utf-8 sample "$b3" "version = \"4.2.8\\xff\"; $gate" \
 		"refused: version gate: the version of 'software', '4.2.8?', $not_text"
 	swupdate_case gate-option sample "$b3" "version = \"--help\"; $gate" \

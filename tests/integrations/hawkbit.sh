@@ -110,7 +110,7 @@ hawkbit_inside() {
 		};
 		@include "/etc/swupdate/identify.cfg"
 	CONF
-	python3 "$here/hawkbit_server.py" "$port" /tmp/record "$case_dir/scenario.json" >"$case_dir/server.log" 2>&1 &
+	python3 -B "$here/hawkbit_server.py" "$port" /tmp/record "$case_dir/scenario.json" >"$case_dir/server.log" 2>&1 &
 	server=$!
 	for _ in $(seq 100); do
 		[ -e "/tmp/$port.ready" ] && break

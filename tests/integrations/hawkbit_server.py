@@ -43,6 +43,8 @@ import re
 import sys
 import threading
 
+from request_body import request_body
+
 MAX_ATTRIBUTE = 128  # hawkBit's limit for an attribute key and value
 EXECUTIONS = {"closed", "proceeding", "canceled", "scheduled", "rejected", "resumed", "downloaded", "download"}
 FINISHED = {"success", "failure", "none"}
@@ -79,15 +81,7 @@ class Server(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
 
     def _body(self):
-        if self.headers.get("Transfer-Encoding", "").lower() != "chunked":
-            return self.rfile.read(int(self.headers.get("Content-Length", 0)))
-        body = b""
-        while True:
-            size = int(self.rfile.readline().split(b";")[0], 16)
-            chunk = self.rfile.read(size + 2)[:size]  # and its CRLF
-            if size == 0:
-                return body
-            body += chunk
+        return request_body(self)
 
     def _record(self, status, body=None, **more):
         entry = {"method": self.command, "path": self.path,

@@ -84,7 +84,7 @@ mender_inside() {
 	mender_setup "$port" || return 1
 	case $mode in
 	inventory | deploy)
-		python3 "$here/mender_server.py" "$port" /tmp/record "$@" >"$case_dir/server.log" 2>&1 &
+		python3 -B "$here/mender_server.py" "$port" /tmp/record "$@" >"$case_dir/server.log" 2>&1 &
 		server=$!
 		mender daemon >"$case_dir/daemon.log" 2>&1 &
 		daemon=$!

@@ -16,6 +16,8 @@ import os
 import sys
 import threading
 
+from request_body import request_body
+
 DEPLOYMENT = "deployment-1"
 offered = threading.Event()
 
@@ -32,15 +34,7 @@ def _record(entry):
 
 class Server(http.server.BaseHTTPRequestHandler):
     def _body(self):
-        if self.headers.get("Transfer-Encoding", "").lower() != "chunked":
-            return self.rfile.read(int(self.headers.get("Content-Length", 0)))
-        body = b""
-        while True:
-            size = int(self.rfile.readline().split(b";")[0], 16)
-            chunk = self.rfile.read(size + 2)[:size]  # and its CRLF
-            if size == 0:
-                return body
-            body += chunk
+        return request_body(self)
 
     def _reply(self, status, body=b"", kind="application/json"):
         self.send_response(status)

@@ -65,16 +65,23 @@ install(PROGRAMS ${integrations}/rauc/install-check DESTINATION ${CMAKE_INSTALL_
 	COMPONENT integrations EXCLUDE_FROM_ALL)
 install(PROGRAMS ${integrations}/rauc/system-info DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/libversion
 	RENAME rauc-system-info COMPONENT integrations EXCLUDE_FROM_ALL)
-# The system.conf lines name the handler where this install puts it.
+# The system.conf lines name the handler where this install puts it. Each
+# install writes them in a folder of its own, so that two installs of one
+# build at once, to other prefixes, never install each other's lines.
 install(CODE "
 	cmake_path(ABSOLUTE_PATH CMAKE_INSTALL_PREFIX NORMALIZE OUTPUT_VARIABLE prefix)
 	cmake_path(APPEND prefix \"${CMAKE_INSTALL_LIBEXECDIR}/libversion/rauc-system-info\" OUTPUT_VARIABLE handler)
 	file(READ \"${integrations}/rauc/system.conf\" conf)
 	string(REPLACE \"/usr/libexec/libversion/rauc-system-info\" \"\${handler}\" conf \"\${conf}\")
-	file(WRITE \"${PROJECT_BINARY_DIR}/rauc-system.conf\" \"\${conf}\")
+	string(MD5 install_id \"\$ENV{DESTDIR}\${prefix}\")
+	string(RANDOM LENGTH 8 try)
+	set(conf_dir \"${PROJECT_BINARY_DIR}/rauc-system.conf-\${install_id}-\${try}\")
+	file(WRITE \"\${conf_dir}/system.conf\" \"\${conf}\")
+	cmake_path(APPEND prefix \"${CMAKE_INSTALL_DATADIR}/libversion/rauc\" OUTPUT_VARIABLE conf_destination)
+	file(INSTALL \"\${conf_dir}/system.conf\" DESTINATION \"\${conf_destination}\"
+		FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+	file(REMOVE_RECURSE \"\${conf_dir}\")
 " COMPONENT integrations EXCLUDE_FROM_ALL)
-install(FILES ${PROJECT_BINARY_DIR}/rauc-system.conf DESTINATION ${CMAKE_INSTALL_DATADIR}/libversion/rauc
-	RENAME system.conf COMPONENT integrations EXCLUDE_FROM_ALL)
 install(PROGRAMS ${integrations}/mender/mender-inventory-version DESTINATION ${CMAKE_INSTALL_DATADIR}/mender/inventory
 	COMPONENT integrations EXCLUDE_FROM_ALL)
 install(PROGRAMS ${integrations}/mender/Download_Leave_00_version-gate

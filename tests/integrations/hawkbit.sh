@@ -118,7 +118,14 @@ hawkbit_inside() {
 	done
 	: >"$case_dir/swupdate.log"
 	while [ $# -ge 2 ]; do
-		hawkbit_run "$case_dir" "$1" "$2"
+		# A device restarts to confirm an update, not after one that failed:
+		# the run that waits for the closing report is left out once the
+		# server has it.
+		if [ "$2" = closed ] && grep -F '/feedback"' /tmp/record 2>/dev/null | grep -qF '"execution": "closed"'; then
+			echo "-- run left out: closed already" >>"$case_dir/swupdate.log"
+		else
+			hawkbit_run "$case_dir" "$1" "$2"
+		fi
 		shift 2
 	done
 	kill "$server" 2>/dev/null
@@ -286,7 +293,8 @@ hawkbit_generator_verdict() {
 #                                   out); - for any of them: none
 #   update VERSION [STATE]          an update of VERSION, then the restart
 #                                   that reports it (-c STATE, 2 where it
-#                                   is left out: success)
+#                                   is left out: success), where the update
+#                                   did not fail
 hawkbit_table=()
 hawkbit_dirs=()
 hawkbit_set_up=0 # 1 once a case could not be set up

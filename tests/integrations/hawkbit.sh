@@ -137,10 +137,20 @@ hawkbit_inside() {
 }
 
 # hawkbit_swu NAME VERSION: NAME.swu, signed with the run's certificate,
-# its software image of VERSION gated by version_gate
+# its software image of VERSION gated by version_gate, and padding that no
+# image names, which the installer reads past. The padding makes the
+# update larger than a socket's send buffer, as any real one is: suricatta
+# streams the download into the installer's socket and, once it has
+# written it all, asks for the installer's status, and SWUpdate 2022.12
+# takes a status of idle for success. A download that fits the buffer ends
+# before a loaded machine has started the installer at all, and then the
+# server is told of success even where the gate refused the update.
 hawkbit_swu() {
 	local dir=$work/hawkbit-swu/$1
 	mkdir -p "$dir"
+	[ -f "$work/hawkbit-swu/padding" ] ||
+		head -c $((4 * $(cat /proc/sys/net/core/wmem_default))) /dev/zero >"$work/hawkbit-swu/padding" || return 1
+	ln -f "$work/hawkbit-swu/padding" "$dir/padding"
 	echo "software of $1" >"$dir/software"
 	echo "marker of $1" >"$dir/marker"
 	cat >"$dir/sw-description" <<-DESCRIPTION
@@ -171,7 +181,7 @@ hawkbit_swu() {
 	DESCRIPTION
 	openssl cms -sign -in "$dir/sw-description" -out "$dir/sw-description.sig" -signer "$work/cert.pem" \
 		-inkey "$work/key.pem" -outform DER -nosmimecap -binary || return 1
-	(cd "$dir" && printf '%s\n' sw-description sw-description.sig software marker | cpio -o -H crc --quiet >"$dir.swu")
+	(cd "$dir" && printf '%s\n' sw-description sw-description.sig software marker padding | cpio -o -H crc --quiet >"$dir.swu")
 }
 
 # hawkbit_scenario CASE ATTRIBUTES ACTION_VERSION TOKEN: the server's

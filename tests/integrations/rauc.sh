@@ -125,6 +125,7 @@ rauc_cases() {
 	device b03 "$sample_version" "$sample_cmdline" "hw_version=QEV2-B03"
 	device hardware-hostile "$sample_version" "$sample_cmdline" "hw_version=QEV2-B3=x$(printf '\033')[2J"
 	device hardware-blank-end "$sample_version" "$sample_cmdline" "hw_version=QEV2-B3 "
+	device hardware-two-blanks "$sample_version" "$sample_cmdline" "hw_version=QEV2  B3"
 	device hardware-unreadable "$sample_version" "$sample_cmdline" "board_type=qev2"
 	[ -d "$work/devices/minor-hostile" ] ||
 		device minor-hostile "$(version_line "4.2.7'\$(touch\${IFS}/mnt/i)'" 1)" "$sample_cmdline" "$sample_factory"
@@ -143,6 +144,7 @@ rauc_cases() {
 		hardware-crlf sample qev2 4.2.8 'QEV2-B1\r QEV2-B3\r' "installed: image for QEV2-B3, hardware-crlf; $b3"
 		hardware-nul b4 qev2 4.2.8 'QEV2-B\0 4' "rejected: rejected: the list of hardware versions holds a byte that is no printable ASCII; variant 'QEV2-B4'"
 		hardware-blank-end hardware-blank-end qev2 4.2.8 QEV2-B3 "rejected: rejected: the bundle is for the hardware QEV2-B3, this device is QEV2-B3 ; $none"
+		hardware-two-blanks hardware-two-blanks qev2 4.2.8 QEV2-B3 "rejected: rejected: the bundle is for the hardware QEV2-B3, this device is QEV2  B3; $none"
 		older sample qev2 4.2.6 QEV2-B3 "rejected: rejected: the bundle's version 4.2.6 is not newer than the installed 4.2.7 build 1534; $b3"
 		equal sample qev2 "4.2.7 build 1534" QEV2-B3 "rejected: rejected: the bundle's version 4.2.7 build 1534 is not newer than the installed 4.2.7 build 1534; $b3"
 		# four numbers are FIRST.MAJOR.MINOR.BUILD
@@ -196,45 +198,62 @@ rauc_cases() {
 # The pieces alone, run as RAUC runs them, in the device's busybox sh and
 # in dash: the handler's reasons, which RAUC drops (it keeps only the
 # RAUC_ lines of what a handler prints), and the hook's reasons where
-# dash's echo would cut or forge them. Each verdict: what the piece printed
-# (stdout and stderr), lines joined by /, and its status.
+# dash's echo would cut or forge them, and all it prints (RAUC shows its
+# last line only). The hook runs for install-check, or for the hook point
+# after the @ (RAUC calls the bundle's one hook file for its slot hooks
+# too); where the row gives a list, from a directory with a blank in its
+# name (as a bundle unpacked by hand to try its hook), a hardware-versions
+# file of the list beside it. Each verdict: what the piece printed (stdout
+# and stderr), lines joined by /, and its status.
 rauc_alone_cases() {
 	local count=${1:-}
 	local unreadable="version-info: cannot read the hardware version: the factory settings cannot be read, or hold a record of another format (the system log says which)"
 	local cannot="rejected: cannot tell whether the bundle's version"
 	local not_version="is neither a number nor a word such as 7b, 7-rc1 or rc1 (expected installed, 4.2.7, 4.2.7 build 1534 or a full version text)"
 	local table=(
-		# name shell device piece RAUC_MF_VERSION expected
-		system-info busybox sample system-info - "RAUC_SYSTEM_VARIANT=QEV2-B3/status 0"
-		system-info-in-dash dash sample system-info - "RAUC_SYSTEM_VARIANT=QEV2-B3/status 0"
-		system-info-no-versions busybox no-versions system-info - "rauc-system-info: no variant: this board has no hardware version/status 0"
-		system-info-unreadable busybox hardware-unreadable system-info - "rauc-system-info: no variant: the hardware version cannot be read ($unreadable)/status 0"
-		system-info-hostile busybox hardware-hostile system-info - "rauc-system-info: no variant: the hardware version holds a byte other than printable ASCII or a blank/status 0"
-		system-info-blank-end busybox hardware-blank-end system-info - "rauc-system-info: no variant: the hardware version holds a byte other than printable ASCII or a blank/status 0"
-		system-info-tool-missing busybox sample:missing system-info - "rauc-system-info: no variant: version-info gave no versions or stopped short/status 0"
-		system-info-tool-torn busybox sample:torn system-info - "rauc-system-info: no variant: version-info gave no versions or stopped short/status 0"
-		hook-backslash-in-dash dash sample install-check '4.2.8\cx' "$cannot '4.2.8\cx' is newer than the installed 4.2.7 build 1534 (version-info: not a software version: '4.2.8\\\\cx': the minor '8\\\\cx' $not_version)/status 10"
-		hook-escaped-newline-in-dash dash sample install-check '4.2.8\nrejected: forged' "$cannot '4.2.8\nrejected: forged' is newer than the installed 4.2.7 build 1534 (version-info: not a software version: '4.2.8\\\\nrejected: forged': the minor '8\\\\nrejected: forged' $not_version)/status 10"
+		# name shell device piece RAUC_MF_VERSION list expected
+		system-info busybox sample system-info - - "RAUC_SYSTEM_VARIANT=QEV2-B3/status 0"
+		system-info-in-dash dash sample system-info - - "RAUC_SYSTEM_VARIANT=QEV2-B3/status 0"
+		system-info-no-versions busybox no-versions system-info - - "rauc-system-info: no variant: this board has no hardware version/status 0"
+		system-info-unreadable busybox hardware-unreadable system-info - - "rauc-system-info: no variant: the hardware version cannot be read ($unreadable)/status 0"
+		system-info-hostile busybox hardware-hostile system-info - - "rauc-system-info: no variant: the hardware version holds a byte other than printable ASCII or a blank/status 0"
+		system-info-blank-end busybox hardware-blank-end system-info - - "rauc-system-info: no variant: the hardware version holds a byte other than printable ASCII or a blank/status 0"
+		system-info-tool-missing busybox sample:missing system-info - - "rauc-system-info: no variant: version-info gave no versions or stopped short/status 0"
+		system-info-tool-torn busybox sample:torn system-info - - "rauc-system-info: no variant: version-info gave no versions or stopped short/status 0"
+		hook-backslash-in-dash dash sample install-check '4.2.8\cx' - "$cannot '4.2.8\cx' is newer than the installed 4.2.7 build 1534 (version-info: not a software version: '4.2.8\\\\cx': the minor '8\\\\cx' $not_version)/status 10"
+		hook-escaped-newline-in-dash dash sample install-check '4.2.8\nrejected: forged' - "$cannot '4.2.8\nrejected: forged' is newer than the installed 4.2.7 build 1534 (version-info: not a software version: '4.2.8\\\\nrejected: forged': the minor '8\\\\nrejected: forged' $not_version)/status 10"
+		# a slot's hook point: nothing to check, whatever the manifest says
+		hook-slot-post-install busybox sample install-check@slot-post-install 4.2.6 - "status 0"
+		hook-listed-hardware busybox sample install-check 4.2.8 "QEV2-B1 QEV2-B3" "status 0"
+		hook-unlisted-hardware busybox sample install-check 4.2.8 "QEV2-B1 QEV2-B2" "rejected: the bundle is for the hardware QEV2-B1 QEV2-B2, this device is QEV2-B3/status 10"
 	)
-	[ "$count" != --count ] || { echo $((${#table[@]} / 6)); return; }
+	[ "$count" != --count ] || { echo $((${#table[@]} / 7)); return; }
 	local i dir dirs=()
-	for ((i = 0; i < ${#table[@]}; i += 6)); do
+	for ((i = 0; i < ${#table[@]}; i += 7)); do
 		dir=$(faulty_case rauc-alone "${table[i]}" "${table[i + 2]}" host)
 		dirs+=("$dir")
 		(
 			# shellcheck source=/dev/null
 			[ ! -f "$dir/environment" ] || . "$dir/environment"
 			export PATH="$dir/bin:$PATH" RAUC_MF_COMPATIBLE=qev2 RAUC_SYSTEM_COMPATIBLE=qev2 RAUC_MF_VERSION="${table[i + 4]}"
-			local piece=$stage/share/libversion/rauc/install-check
-			[ "${table[i + 3]}" = install-check ] || piece=$stage/libexec/libversion/rauc-system-info
+			local piece=$stage/share/libversion/rauc/install-check hook_point=install-check
+			case ${table[i + 3]} in
+			system-info) piece=$stage/libexec/libversion/rauc-system-info ;;
+			*@*) hook_point=${table[i + 3]#*@} ;;
+			esac
+			if [ "${table[i + 5]}" != - ]; then
+				mkdir "$dir/a bundle" && cp "$piece" "$dir/a bundle/" &&
+					printf '%s\n' "${table[i + 5]}" >"$dir/a bundle/hardware-versions" || exit 1
+				piece="$dir/a bundle/${piece##*/}"
+			fi
 			local shell=(dash)
 			[ "${table[i + 1]}" = dash ] || shell=(busybox sh)
-			timeout 30 "${shell[@]}" "$piece" install-check >"$dir/said" 2>&1
+			timeout 30 "${shell[@]}" "$piece" "$hook_point" >"$dir/said" 2>&1
 			echo "status $?" >>"$dir/said"
-		)
+		) || return 1
 	done
 	echo "-- RAUC: the hook and the handler alone, in busybox sh and dash"
-	for ((i = 0; i < ${#table[@]}; i += 6)); do
-		judge "rauc ${table[i + 3]} ${table[i]}" "$(tr '\n' / <"${dirs[i / 6]}/said" | sed 's|/$||')" "${table[i + 5]}"
+	for ((i = 0; i < ${#table[@]}; i += 7)); do
+		judge "rauc ${table[i + 3]%@*} ${table[i]}" "$(tr '\n' / <"${dirs[i / 7]}/said" | sed 's|/$||')" "${table[i + 6]}"
 	done
 }

@@ -188,6 +188,10 @@ swupdate_cases() {
 	swupdate_case gate-four-numbers-older-build sample "$b3" "version = \"4.2.7.1533\"; $gate" skipped
 	swupdate_case gate-four-numbers-older sample "$b3" "version = \"4.2.6.9999\"; $gate" skipped
 	swupdate_case gate-four-numbers-text-minor-older b2 "$b3" "version = \"1.0.0.0\"; $gate" skipped
+	swupdate_case gate-no-version sample "$b3" "$gate" \
+		"refused: version gate: the image 'software' names no version: the update is refused"
+	swupdate_case gate-empty-version sample "$b3" "version = \"\"; $gate" \
+		"refused: version gate: the image 'software' names no version: the update is refused"
 	swupdate_case gate-five-numbers sample "$b3" "version = \"4.2.7.1534.1\"; $gate" \
 		"refused: version gate: the version of 'software', '4.2.7.1534.1', has more than four numbers (four are FIRST.MAJOR.MINOR.BUILD): the update is refused"
 	swupdate_case gate-four-numbers-build-out-of-range sample "$b3" "version = \"4.2.7.2147483648\"; $gate" \

@@ -219,6 +219,7 @@ rauc_alone_cases() {
 		system-info-hostile busybox hardware-hostile system-info - - "rauc-system-info: no variant: the hardware version holds a byte other than printable ASCII or a blank/status 0"
 		system-info-blank-end busybox hardware-blank-end system-info - - "rauc-system-info: no variant: the hardware version holds a byte other than printable ASCII or a blank/status 0"
 		system-info-tool-missing busybox sample:missing system-info - - "rauc-system-info: no variant: version-info gave no versions or stopped short/status 0"
+		system-info-tool-short busybox sample:short system-info - - "rauc-system-info: no variant: version-info gave no versions or stopped short/status 0"
 		system-info-tool-torn busybox sample:torn system-info - - "rauc-system-info: no variant: version-info gave no versions or stopped short/status 0"
 		hook-backslash-in-dash dash sample install-check '4.2.8\cx' - "$cannot '4.2.8\cx' is newer than the installed 4.2.7 build 1534 (version-info: not a software version: '4.2.8\\\\cx': the minor '8\\\\cx' $not_version)/status 10"
 		hook-escaped-newline-in-dash dash sample install-check '4.2.8\nrejected: forged' - "$cannot '4.2.8\nrejected: forged' is newer than the installed 4.2.7 build 1534 (version-info: not a software version: '4.2.8\\\\nrejected: forged': the minor '8\\\\nrejected: forged' $not_version)/status 10"

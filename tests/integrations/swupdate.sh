@@ -37,10 +37,13 @@ swupdate_inside() {
 # its log's "Main thread sleep again", after its verdict. SWUpdate's own
 # -i is not used: its client stops at the first status reply that still
 # says idle, and swupdate exits while the installer runs, which makes the
-# signature check fail on a sound file now and then. What did not end so
-# is written to CASE/unfinished: the daemon ended, or no verdict in 30 s.
+# signature check fail on a sound file now and then. Nor is the case's end
+# left to swupdate-client, which is ended with the daemon: 2022.12's waits
+# for a signal from its own thread that may come before it waits, and then
+# waits for ever. What did not end so is written to CASE/unfinished: the
+# daemon ended, or no verdict in 30 s.
 swupdate_install() {
-	local case_dir=$1 log=$1/swupdate.log daemon waited=0
+	local case_dir=$1 log=$1/swupdate.log daemon client waited=0
 	swupdate -v -k "$work/cert.pem" >"$log" 2>&1 </dev/null &
 	daemon=$!
 	# The socket is there a moment before the daemon listens on it: a
@@ -48,7 +51,13 @@ swupdate_install() {
 	# in the daemon's log) is handed over again, for 10 s at most.
 	while :; do
 		if [ -S /tmp/sockinstctrl ]; then
-			swupdate-client -q "$2" >"$case_dir/client.log" 2>&1
+			swupdate-client -q "$2" >"$case_dir/client.log" 2>&1 &
+			client=$!
+			while kill -0 $client 2>/dev/null && ! grep -q 'Incoming network request' "$log" && [ $waited -lt 200 ]; do
+				sleep 0.05
+				waited=$((waited + 1))
+			done
+			kill -0 $client 2>/dev/null || wait $client
 			[ "$(cat "$case_dir/client.log")" = "swupdate_async_start returns -1" ] &&
 				! grep -q 'Incoming network request' "$log" || break
 		fi
@@ -70,8 +79,8 @@ swupdate_install() {
 		sleep 0.05
 		waited=$((waited + 1))
 	done
-	kill $daemon 2>/dev/null
-	wait $daemon 2>/dev/null
+	kill $daemon ${client:-} 2>/dev/null
+	wait $daemon ${client:-} 2>/dev/null
 }
 
 # swu NAME HARDWARE IMAGE_ATTRIBUTES: NAME.swu, signed with the run's

@@ -30,7 +30,10 @@ hawkbit_run() {
 	esac
 	seen=0
 	[ ! -f /tmp/record ] || seen=$(wc -l </tmp/record)
-	timeout -k 5 60 swupdate -v -f /etc/swupdate.cfg -k "$work/cert.pem" -u "$options" \
+	# At log level 3, as a device runs it: from 4 on, suricatta sends its
+	# own trace lines in its reports, some with raw double quotes, which
+	# the server refuses (400), whenever they come while a report is made.
+	timeout -k 5 60 swupdate -l 3 -f /etc/swupdate.cfg -k "$work/cert.pem" -u "$options" \
 		>>"$case_dir/swupdate.log" 2>&1 </dev/null &
 	client=$!
 	for _ in $(seq 600); do
@@ -98,7 +101,7 @@ hawkbit_inside() {
 	cat >/etc/swupdate.cfg <<-CONF
 		globals :
 		{
-			verbose = true;
+			loglevel = 3;
 		};
 		suricatta :
 		{

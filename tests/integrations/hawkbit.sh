@@ -63,7 +63,7 @@ hawkbit_identify() {
 	fi
 	(
 		[ ! -f "$case_dir/environment" ] || { set -a && . "$case_dir/environment" && set +a; }
-		PATH=/tmp/busybox:$PATH exec $shell "$(command -v version-swupdate-identify)" "$@"
+		PATH=/tmp/busybox:$PATH exec timeout 30 $shell "$(command -v version-swupdate-identify)" "$@"
 	) >"$case_dir/generator.out" 2>"$case_dir/generator.err"
 	echo $? >"$case_dir/generator.status"
 }
@@ -91,7 +91,7 @@ hawkbit_inside() {
 	[ "$token" = - ] || token_line="targettoken = \"$token\";"
 	mkdir -p /etc/swupdate /mnt/out
 	rm -f /etc/swupdate/identify.cfg
-	version-swupdate-files --board qev2 2>/dev/null
+	timeout 30 version-swupdate-files --board qev2 2>/dev/null
 	if [ -f "$case_dir/identify.own" ]; then
 		cp "$case_dir/identify.own" /etc/swupdate/identify.cfg
 	else

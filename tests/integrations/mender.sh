@@ -65,7 +65,7 @@ mender_setup() {
 boot_piece() {
 	local name=$1
 	shift
-	"$@" >"$case_dir/$name.out" 2>"$case_dir/$name.err"
+	timeout 30 "$@" >"$case_dir/$name.out" 2>"$case_dir/$name.err"
 	echo $? >"$case_dir/$name.status"
 }
 
@@ -109,7 +109,7 @@ mender_inside() {
 		dd if=/dev/zero of=/mnt/full/filler bs=1k count=64 2>/dev/null
 		boot_piece full-artifact-info version-mender-artifact-info /mnt/full/artifact_info
 		boot_piece full-device-type version-mender-device-type --board qev2 /mnt/full/device_type
-		boot_piece full-bootstrap timeout 30 "$stage/share/libversion/mender/version-mender-bootstrap-artifact" -t qev2 "$1" /mnt/full/b.mender
+		boot_piece full-bootstrap "$stage/share/libversion/mender/version-mender-bootstrap-artifact" -t qev2 "$1" /mnt/full/b.mender
 		ls /mnt/full >"$case_dir/full.ls"
 		;;
 	gate)
@@ -342,7 +342,7 @@ $status0" "mender-inventory-version: version-info gave no versions: no key is se
 	done
 	for tree in "${bootstraps[@]}"; do
 		# (a device type in the environment is none of the artifact's)
-		types=forged-type busybox sh "$stage/share/libversion/mender/version-mender-bootstrap-artifact" \
+		types=forged-type timeout 30 busybox sh "$stage/share/libversion/mender/version-mender-bootstrap-artifact" \
 			-t qev2-QEV2-B3 -t 'qev2-QEV2-B4' "$tree" "$tree.mender" >"$tree.out" 2>"$tree.err"
 		echo $? >"$tree.status"
 	done
@@ -564,7 +564,7 @@ mender_usage_cases() {
 	usage_cases=$((${#table[@]} / 2))
 	for ((i = 0; i < ${#table[@]}; i += 2)); do
 		# shellcheck disable=SC2086 # the words of the command, no pattern expanded
-		(set -f && cd "$out" && PATH="$dir/bin:$dir/busybox:$PATH" busybox sh ${table[i]}) >"$out/stdout" 2>"$out/stderr"
+		(set -f && cd "$out" && PATH="$dir/bin:$dir/busybox:$PATH" timeout 30 busybox sh ${table[i]}) >"$out/stdout" 2>"$out/stderr"
 		judge "mender ${table[i]##*/mender/}" "$? $(cat "$out/stdout") $(cat "$out/stderr")" "${table[i + 1]}"
 	done
 	local full

@@ -21,7 +21,7 @@ swupdate_inside() {
 	# shellcheck source=/dev/null
 	[ ! -f "$case_dir/environment" ] || . "$case_dir/environment"
 	rm -f /etc/hwrevision /etc/sw-versions
-	version-swupdate-files --board qev2 >"$case_dir/generator.out" 2>"$case_dir/generator.err"
+	timeout 30 version-swupdate-files --board qev2 >"$case_dir/generator.out" 2>"$case_dir/generator.err"
 	echo $? >"$case_dir/generator.status"
 	[ "$3" = - ] || printf '%s\n' "$3" >/etc/sw-versions
 	cp /etc/hwrevision "$case_dir/hwrevision" 2>/dev/null

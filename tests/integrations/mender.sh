@@ -107,9 +107,9 @@ mender_inside() {
 		# made, but cannot be written
 		mkdir /mnt/full && mount -t tmpfs -o size=16k tmpfs /mnt/full || return 1
 		dd if=/dev/zero of=/mnt/full/filler bs=1k count=64 2>/dev/null
-		boot_piece full-artifact-info version-mender-artifact-info /mnt/full/artifact_info
-		boot_piece full-device-type version-mender-device-type --board qev2 /mnt/full/device_type
-		boot_piece full-bootstrap "$stage/share/libversion/mender/version-mender-bootstrap-artifact" -t qev2 "$1" /mnt/full/b.mender
+		boot_piece full-artifact-info version-mender-artifact-info "/mnt/full/artifact info"
+		boot_piece full-device-type version-mender-device-type --board qev2 "/mnt/full/device type"
+		boot_piece full-bootstrap "$stage/share/libversion/mender/version-mender-bootstrap-artifact" -t qev2 "$1" "/mnt/full/b .mender"
 		ls /mnt/full >"$case_dir/full.ls"
 		;;
 	gate)
@@ -572,14 +572,14 @@ mender_usage_cases() {
 	run_case "$full" mender full $((port + 500)) "$work/trees/sample"
 	judge "mender pieces on a full file system" \
 		"$(cd "$full" && cat full-artifact-info.status full-artifact-info.err full-device-type.status full-device-type.err \
-			full-bootstrap.status full-bootstrap.err full.ls 2>&1 | sed 's/\(b\.mender\)\.[A-Za-z0-9]\{6\}/\1.XXXXXX/g')" \
+			full-bootstrap.status full-bootstrap.err full.ls 2>&1 | sed 's/\(b \.mender\)\.[A-Za-z0-9]\{6\}/\1.XXXXXX/g')" \
 		"1
-version-mender-artifact-info: cannot write /mnt/full/artifact_info
+version-mender-artifact-info: cannot write /mnt/full/artifact info
 1
-version-mender-device-type: cannot write /mnt/full/device_type
+version-mender-device-type: cannot write /mnt/full/device type
 1
-writer: can not write version tar header: arch: can not write stream header: write /mnt/full/b.mender.XXXXXX.tmp: no space left on device
-version-mender-bootstrap-artifact: /mnt/full/b.mender not written: mender-artifact wrote no artifact (exit status 1)
+writer: can not write version tar header: arch: can not write stream header: write /mnt/full/b .mender.XXXXXX.tmp: no space left on device
+version-mender-bootstrap-artifact: /mnt/full/b .mender not written: mender-artifact wrote no artifact (exit status 1)
 filler"
 	# FILE names with a blank and a pattern in them
 	mkdir "$out/a b*"

@@ -12,6 +12,9 @@
 # busybox's tools, and every case's environment holds forged VERSION_*
 # values that no piece may take.
 
+# shellcheck source=tool_faults.sh
+source "$here/tool_faults.sh"
+
 # The client's own state and scripts, on the case's tmpfs: the data store,
 # the identity and inventory script directories, the configuration; then
 # the boot-time pieces, each one's output, errors and exit status kept.
@@ -347,6 +350,41 @@ $status0" "mender-inventory-version: version-info gave no versions: no key is se
 		echo $? >"$tree.status"
 	done
 
+	# ... and where its paths hold a blank, the image's version-info stops
+	# short (the environment forging the values), the image can read every
+	# version (version-info exits 0), mender-artifact exits 0 without a
+	# file (as it does for a name it refuses), or the file cannot be moved
+	# into place; each writing into a directory of its own
+	local bootstrap_faults=(blank-paths short torn killed every-version-readable writes-nothing cannot-move)
+	local fault emulator out_dir
+	mkdir -p "$work/an emulator" && ln -s "$(command -v qemu-mips)" "$work/an emulator/qemu-mips" &&
+		cp -a "$work/trees/sample" "$work/trees/a tree" &&
+		cp -a "$work/trees/sample" "$work/trees/every-version" && mkdir -p "$work/trees/every-version/proc" &&
+		printf '%s\n' "$sample_cmdline" >"$work/trees/every-version/proc/cmdline" &&
+		printf '%s\n' "$sample_factory" >"$work/trees/every-version/etc/factory-settings" ||
+		{ echo "integrations: cannot stage the image trees with faults" >&2; return 1; }
+	for fault in "${bootstrap_faults[@]}"; do
+		out_dir=$work/bootstrap-faults/$fault
+		mkdir -p "$out_dir/bin" "$out_dir/out"
+		emulator=qemu-mips tree=$work/trees/sample
+		case $fault in
+		blank-paths) emulator="$work/an emulator/qemu-mips" tree="$work/trees/a tree" ;;
+		short) emulator=$out_dir/bin/emulator && printf '#!/bin/sh\nqemu-mips "$@" | head -n 16\n' >"$emulator" ;;
+		torn) emulator=$out_dir/bin/emulator && printf '#!/bin/sh\nqemu-mips "$@" | head -c -5\n' >"$emulator" ;;
+		killed) emulator=$out_dir/bin/emulator && printf '#!/bin/sh\nqemu-mips "$@"\nexit 137\n' >"$emulator" ;;
+		every-version-readable) tree=$work/trees/every-version ;;
+		writes-nothing) printf '#!/bin/sh\nexit 0\n' >"$out_dir/bin/mender-artifact" ;;
+		cannot-move) printf '#!/bin/sh\nexit 1\n' >"$out_dir/bin/mv" ;;
+		esac
+		chmod 755 "$out_dir"/bin/* 2>/dev/null
+		(
+			eval "$(forged_environment)"
+			PATH=$out_dir/bin:$PATH timeout 30 busybox sh "$stage/share/libversion/mender/version-mender-bootstrap-artifact" \
+				--emulator "$emulator" -t qev2-QEV2-B3 "$tree" "$out_dir/out/an image.mender"
+		) >"$out_dir/stdout" 2>"$out_dir/stderr"
+		echo $? >"$out_dir/status"
+	done
+
 	# case device artifacts...
 	local installs=(
 		newer sample "$newer"
@@ -494,12 +532,32 @@ $hostile+build.1;'[qev2-QEV2-B3 qev2-QEV2-B4]';rootfs-image.software: $hostile b
 			"$(cat "$tree.status") $([ ! -e "$tree.mender" ] || { stat -c %a "$tree.mender" && provides_of "$tree.mender"; }) $(cat "$tree.err")" \
 			"${bootstrap_expected[i / 2]}"
 	done
+	# its status, the files written, what it said
+	local written="0 an image.mender; 4.2.7+build.1534;'[qev2-QEV2-B3]';rootfs-image.software: 4.2.7 build 1534[3fa2c91] (2019-06-21 14:05:09);rootfs-image.version: 4.2.7 build 1534; "
+	local not_written="1 ;  version-mender-bootstrap-artifact: $work/bootstrap-faults/FAULT/out/an image.mender not written:"
+	local bootstrap_fault_expected=(
+		"$written"
+		"$not_written version-info gave no versions"
+		"$not_written version-info gave no versions"
+		"$not_written version-info gave no versions"
+		"$written"
+		"$not_written mender-artifact wrote no artifact (exit status 0)"
+		"$not_written cannot move it into place"
+	)
+	for ((i = 0; i < ${#bootstrap_faults[@]}; i++)); do
+		fault=${bootstrap_faults[i]}
+		out_dir=$work/bootstrap-faults/$fault
+		judge "mender bootstrap artifact, $fault" \
+			"$(cat "$out_dir/status") $(ls "$out_dir/out" | paste -sd ' '); $([ ! -s "$out_dir/out/an image.mender" ] ||
+				provides_of "$out_dir/out/an image.mender") $(grep -v '^writer:' "$out_dir/stderr" | tr '\n' ' ' | sed 's/ $//')" \
+			"${bootstrap_fault_expected[i]//FAULT/$fault}"
+	done
 	# Judged: busybox; each inventory row twice, the script's output and the
 	# known-bad case; each boot row twice; each install and deployment; the
 	# gate's and the usage tables', with the two checks of what was written;
-	# each bootstrap artifact.
+	# each bootstrap artifact, and each with a fault.
 	expect_cases $((1 + ${#table[@]} / 4 * 2 + 2 + ${#boot[@]} / 7 * 2 + ${#installs[@]} / 3 + ${#deploys[@]} / 4 +
-		gate_cases + usage_cases + 4 + ${#trees[@]} / 2))
+		gate_cases + usage_cases + 4 + ${#trees[@]} / 2 + ${#bootstrap_faults[@]}))
 }
 
 # mender_tool DIR KIND: the case's version-info: the real one, none, one

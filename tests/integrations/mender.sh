@@ -642,14 +642,15 @@ filler"
 	# FILE names with a blank and a pattern in them
 	mkdir "$out/a b*"
 	PATH="$dir/bin:$dir/busybox:$PATH" busybox sh "$sbin/version-mender-artifact-info" "$out/a b*/artifact info" 2>&1
-	PATH="$dir/bin:$dir/busybox:$PATH" busybox sh "$sbin/version-mender-device-type" --board qev2 "$out/a b*/device type" 2>&1
+	# (and the board left to its default)
+	PATH="$dir/bin:$dir/busybox:$PATH" busybox sh "$sbin/version-mender-device-type" "$out/a b*/device type" 2>&1
 	PATH="$dir/bin:$dir/busybox:$PATH" busybox sh "$share/version-mender-bootstrap-artifact" -t qev2 "$work/trees/sample" "$out/a b*/b .mender" 2>&1
 	judge "mender pieces write FILE names with a blank and a pattern" "$(cd "$out/a b*" && LC_ALL=C ls && cat "artifact info" "device type")" \
 		"artifact info
 b .mender
 device type
 artifact_name=4.2.7+build.1534
-device_type=qev2-QEV2-B3"
+device_type=device-QEV2-B3"
 	judge "mender bootstrap artifact for a device type that is a pattern" "$(provides_of "$out/glob.mender")" \
 		"4.2.7+build.1534;'[* qev2]';rootfs-image.software: 4.2.7 build 1534[3fa2c91] (2019-06-21 14:05:09);rootfs-image.version: 4.2.7 build 1534;"
 	judge "mender pieces write past a FILE.new in the way, readable by all" \

@@ -30,10 +30,13 @@ hawkbit_run() {
 	esac
 	seen=0
 	[ ! -f /tmp/record ] || seen=$(wc -l </tmp/record)
-	# At log level 3, as a device runs it: from 4 on, suricatta sends its
-	# own trace lines in its reports, some with raw double quotes, which
-	# the server refuses (400), whenever they come while a report is made.
-	timeout -k 5 60 swupdate -l 3 -f /etc/swupdate.cfg -k "$work/cert.pem" -u "$options" \
+	# At log level 2, warnings and errors: suricatta sends the lines of its
+	# log in its progress reports as they are, and the server refuses (400)
+	# a report with a raw tab (the handlers SWUpdate lists at start, at
+	# level 3, which a report takes up where the reporting thread asks
+	# before the install has begun) or a raw double quote (its trace lines,
+	# at level 4).
+	timeout -k 5 60 swupdate -l 2 -f /etc/swupdate.cfg -k "$work/cert.pem" -u "$options" \
 		>>"$case_dir/swupdate.log" 2>&1 </dev/null &
 	client=$!
 	for _ in $(seq 600); do
@@ -101,7 +104,7 @@ hawkbit_inside() {
 	cat >/etc/swupdate.cfg <<-CONF
 		globals :
 		{
-			loglevel = 3;
+			loglevel = 2;
 		};
 		suricatta :
 		{

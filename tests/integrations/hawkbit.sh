@@ -30,13 +30,7 @@ hawkbit_run() {
 	esac
 	seen=0
 	[ ! -f /tmp/record ] || seen=$(wc -l </tmp/record)
-	# At log level 2, warnings and errors: suricatta sends the lines of its
-	# log in its progress reports as they are, and the server refuses (400)
-	# a report with a raw tab (the handlers SWUpdate lists at start, at
-	# level 3, which a report takes up where the reporting thread asks
-	# before the install has begun) or a raw double quote (its trace lines,
-	# at level 4).
-	timeout -k 5 60 swupdate -l 2 -f /etc/swupdate.cfg -k "$work/cert.pem" -u "$options" \
+	timeout -k 5 60 swupdate -v -f /etc/swupdate.cfg -k "$work/cert.pem" -u "$options" \
 		>>"$case_dir/swupdate.log" 2>&1 </dev/null &
 	client=$!
 	for _ in $(seq 600); do
@@ -104,7 +98,7 @@ hawkbit_inside() {
 	cat >/etc/swupdate.cfg <<-CONF
 		globals :
 		{
-			loglevel = 2;
+			verbose = true;
 		};
 		suricatta :
 		{

@@ -23,6 +23,8 @@ texts of at most 128 characters, and to feedback without a valid status;
 with a target token set, 401 to a request without "Authorization:
 TargetToken TOKEN".
 
+A request whose body never arrives whole (its client ended before it had
+sent it) is neither taken nor recorded, as a real server drops it.
 Every request is recorded as one JSON line in RECORD: method, path,
 authorization, the status answered, the body (as JSON where it is JSON,
 else as text with its invalid bytes escaped), and, after configData, the
@@ -43,7 +45,7 @@ import re
 import sys
 import threading
 
-from request_body import request_body
+from request_body import Handler, request_body
 
 MAX_ATTRIBUTE = 128  # hawkBit's limit for an attribute key and value
 EXECUTIONS = {"closed", "proceeding", "canceled", "scheduled", "rejected", "resumed", "downloaded", "download"}
@@ -77,7 +79,7 @@ def _shown(body):
         return body.decode("utf-8", "backslashreplace")
 
 
-class Server(http.server.BaseHTTPRequestHandler):
+class Server(Handler):
     protocol_version = "HTTP/1.1"
 
     def _body(self):

@@ -16,7 +16,7 @@ import os
 import sys
 import threading
 
-from request_body import request_body
+from request_body import Handler, request_body
 
 DEPLOYMENT = "deployment-1"
 offered = threading.Event()
@@ -32,7 +32,7 @@ def _record(entry):
         record.write(json.dumps(entry, sort_keys=True) + "\n")
 
 
-class Server(http.server.BaseHTTPRequestHandler):
+class Server(Handler):
     def _body(self):
         return request_body(self)
 

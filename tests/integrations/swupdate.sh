@@ -259,6 +259,7 @@ swupdate_cases() {
 		hardware-control-byte hardware-control-byte "status 3; hwrevision: none; sw-versions: software 4.2.7.1534/boot-loader 2019.07/; said: hwrevision left out: the hardware version is not one word SWUpdate can read/"
 		minor-hostile minor-hostile "status 3; hwrevision: qev2 QEV2-B3/; sw-versions: boot-loader 2019.07/; said: software left out: SWUpdate would not order '4.2.7'\$(touch\${IFS}/mnt/i)' build 1' as the device does (a text minor or a number above 65535): gate it with version-gate.lua/"
 		boot-leading-zeros boot-leading-zeros "status 0; hwrevision: qev2 QEV2-B3/; sw-versions: software 4.2.7.1534/boot-loader 2019.000007/; said: "
+		boot-field-65536 boot-field-65536 "status 3; hwrevision: qev2 QEV2-B3/; sw-versions: software 4.2.7.1534/; said: boot-loader left out: SWUpdate would not order '2019.65536' as the device does (not digits and dots, at most four fields of at most 65535)/"
 		tool-missing sample:missing "status 1; hwrevision: none; sw-versions: none; said: version-info gave no versions or stopped short: /etc/sw-versions and /etc/hwrevision removed/"
 		tool-short sample:short "status 1; hwrevision: none; sw-versions: none; said: version-info gave no versions or stopped short: /etc/sw-versions and /etc/hwrevision removed/"
 		tool-torn sample:torn "status 1; hwrevision: none; sw-versions: none; said: version-info gave no versions or stopped short: /etc/sw-versions and /etc/hwrevision removed/"
@@ -274,6 +275,7 @@ swupdate_cases() {
 	device build-65536 "$(version_line 4.2.7 65536)" "$sample_cmdline" "$sample_factory"
 	device boot-four-fields "$sample_version" "console=ttyS0 U-Boot: 2019.7.65535.0 a 02/07/2019 b 11:42:17)" "$sample_factory"
 	device boot-leading-zeros "$sample_version" "console=ttyS0 U-Boot: 2019.000007 a 02/07/2019 b 11:42:17)" "$sample_factory"
+	device boot-field-65536 "$sample_version" "console=ttyS0 U-Boot: 2019.65536 a 02/07/2019 b 11:42:17)" "$sample_factory"
 
 	local i name target dirs=() generator_dirs=() on_mips=0
 	# Judged: each generator row, its files on sample, each update on the
@@ -286,6 +288,8 @@ swupdate_cases() {
 	table_cases=0
 	for ((i = 0; i < ${#generator_table[@]}; i += 3)); do
 		generator_dirs+=("$(faulty_case generator "${generator_table[i]}" "${generator_table[i + 1]}" host)")
+		# where a version is missing, the environment holds one
+		case ${generator_table[i]} in no-versions | version-unreadable) forged_environment >"${generator_dirs[-1]}/environment" ;; esac
 		parallel run_case "${generator_dirs[-1]}" swupdate - -
 	done
 	for target in host mips; do
@@ -403,22 +407,24 @@ generator_in_dash_cases() {
 generator_usage_cases() {
 	local usage="usage: version-swupdate-files [--board NAME] [--hwrevision FILE] [--sw-versions FILE]"
 	local table=(
-		# name arguments (eval'd) expected
+		# name arguments (eval'd) expected: the status, stdout, all of stderr
 		help "--help" "status 0; out: $usage; err: ; files: "
 		help-short "-h" "status 0; out: $usage; err: ; files: "
 		unknown-option "--bogus" "status 2; out: ; err: $usage/; files: "
 		argument-missing "--board" "status 2; out: ; err: $usage/; files: "
 		board-not-a-word "--board 'q ev2'" "status 2; out: ; err: version-swupdate-files: the board name must be one word of letters, digits and ._+-/; files: "
 		sw-versions-unwritable "--sw-versions DIR/missing/sw-versions --hwrevision DIR/hwrevision" \
-			"status 1; out: ; err: version-swupdate-files: cannot write DIR/missing/sw-versions/; files: "
+			"status 1; out: ; err: sh: can't create DIR/missing/sw-versions.new.PID: nonexistent directory/version-swupdate-files: cannot write DIR/missing/sw-versions/; files: "
 		hwrevision-unwritable "--sw-versions DIR/sw-versions --hwrevision DIR/missing/hwrevision" \
-			"status 1; out: ; err: version-swupdate-files: cannot write DIR/missing/hwrevision/; files: sw-versions"
+			"status 1; out: ; err: sh: can't create DIR/missing/hwrevision.new.PID: nonexistent directory/version-swupdate-files: cannot write DIR/missing/hwrevision/; files: sw-versions"
 		hwrevision-unremovable "--sw-versions DIR/sw-versions --hwrevision DIR/hwrevision-directory" \
-			"status 1; out: ; err: version-swupdate-files: hwrevision left out: the hardware version is not one word SWUpdate can read/version-swupdate-files: cannot remove DIR/hwrevision-directory/; files: hwrevision-directory sw-versions"
+			"status 1; out: ; err: version-swupdate-files: hwrevision left out: the hardware version is not one word SWUpdate can read/rm: cannot remove 'DIR/hwrevision-directory': Is a directory/version-swupdate-files: cannot remove DIR/hwrevision-directory/; files: hwrevision-directory sw-versions"
 		both-written "--board qev2 --sw-versions DIR/sw-versions --hwrevision DIR/hwrevision" \
 			"status 0; out: ; err: ; files: hwrevision sw-versions"
-		tool-missing-files-of-before "--board qev2 --sw-versions DIR/sw-versions --hwrevision DIR/hwrevision" \
-			"status 1; out: ; err: version-swupdate-files: version-info gave no versions or stopped short: DIR/sw-versions and DIR/hwrevision removed/; files: "
+		tool-missing-files-of-before "--board qev2 --sw-versions \"DIR/sw versions\" --hwrevision \"DIR/hw revision\"" \
+			"status 1; out: ; err: sh: version-info: not found/version-swupdate-files: version-info gave no versions or stopped short: DIR/sw versions and DIR/hw revision removed/; files: "
+		file-of-before-removed "--board qev2 --sw-versions \"DIR/sw versions\" --hwrevision \"DIR/hw revision\"" \
+			"status 3; out: ; err: version-swupdate-files: hwrevision left out: the hardware version is not one word SWUpdate can read/; files: sw versions"
 	)
 	table_cases=$((table_cases + ${#table[@]} / 3))
 	local i dir dirs=()
@@ -429,8 +435,12 @@ generator_usage_cases() {
 		elif [ "${table[i]}" = tool-missing-files-of-before ]; then
 			dir=$(faulty_case generator-usage "${table[i]}" sample:missing host)
 			mkdir "$dir/files"
-			printf 'software 9.9.9.9\n' >"$dir/files/sw-versions"
-			printf 'qev2 FORGED\n' >"$dir/files/hwrevision"
+			printf 'software 9.9.9.9\n' >"$dir/files/sw versions"
+			printf 'qev2 FORGED\n' >"$dir/files/hw revision"
+		elif [ "${table[i]}" = file-of-before-removed ]; then
+			dir=$(new_case generator-usage "${table[i]}" hardware-blank host)
+			mkdir "$dir/files"
+			printf 'qev2 QEV2 B3\n' >"$dir/files/hw revision"
 		else
 			dir=$(new_case generator-usage "${table[i]}" sample host)
 			mkdir "$dir/files"
@@ -448,7 +458,7 @@ generator_usage_cases() {
 	for ((i = 0; i < ${#table[@]}; i += 3)); do
 		dir=${dirs[i / 3]}
 		judge "generator ${table[i]}" "$(printf 'status %s; out: %s; err: %s; files: %s' "$(cat "$dir/generator.status")" \
-			"$(cat "$dir/out")" "$(grep -e '^usage: ' -e '^version-swupdate-files: ' "$dir/err" | sed "s|$dir/files|DIR|g" | tr '\n' /)" "$(ls "$dir/files" | paste -sd ' ')")" \
+			"$(cat "$dir/out")" "$(sed -e "s|$dir/files|DIR|g" -e "s|^$stage/sbin/version-swupdate-files: line [0-9]*: |sh: |" -e 's/\.new\.[0-9]*/.new.PID/g' "$dir/err" | tr '\n' /)" "$(ls "$dir/files" | paste -sd ' ')")" \
 			"${table[i + 2]}"
 	done
 }

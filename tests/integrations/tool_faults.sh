@@ -9,12 +9,14 @@
 #   killed    --shell prints everything, then dies (status 137)
 
 # The VERSION_* a piece would print, were it to take them from its
-# environment.
+# environment, and the names of what it writes (a board's init scripts may
+# well have exported a software or a hardware of their own).
 forged_environment() {
 	cat <<-'ENVIRONMENT'
 		export VERSION_SW_TEXT='9.9.9 build 9[f0e] (2019-06-21 14:05:09)' VERSION_SW_VERSION=9.9.9
 		export VERSION_SW_FIRST=9 VERSION_SW_MAJOR=9 VERSION_SW_MINOR=9 VERSION_SW_BUILD=9
 		export VERSION_BOOT_PRESENT=1 VERSION_BOOT_VERSION=9.9 VERSION_HW_PRESENT=1 VERSION_HW=FORGED
+		export software=9.9.9.9 boot=9.9 hardware=FORGED
 	ENVIRONMENT
 }
 

@@ -423,6 +423,8 @@ generator_usage_cases() {
 			"status 0; out: ; err: ; files: hwrevision sw-versions"
 		tool-missing-files-of-before "--board qev2 --sw-versions \"DIR/sw versions\" --hwrevision \"DIR/hw revision\"" \
 			"status 1; out: ; err: sh: version-info: not found/version-swupdate-files: version-info gave no versions or stopped short: DIR/sw versions and DIR/hw revision removed/; files: "
+		cannot-move "--board qev2 --sw-versions DIR/sw-versions --hwrevision DIR/hwrevision" \
+			"status 1; out: ; err: version-swupdate-files: cannot write DIR/sw-versions/; files: "
 		file-of-before-removed "--board qev2 --sw-versions \"DIR/sw versions\" --hwrevision \"DIR/hw revision\"" \
 			"status 3; out: ; err: version-swupdate-files: hwrevision left out: the hardware version is not one word SWUpdate can read/; files: sw versions"
 	)
@@ -437,6 +439,11 @@ generator_usage_cases() {
 			mkdir "$dir/files"
 			printf 'software 9.9.9.9\n' >"$dir/files/sw versions"
 			printf 'qev2 FORGED\n' >"$dir/files/hw revision"
+		elif [ "${table[i]}" = cannot-move ]; then
+			# no file can be renamed into place
+			dir=$(new_case generator-usage "${table[i]}" sample host)
+			mkdir "$dir/files"
+			printf '#!/bin/sh\nexit 1\n' >"$dir/bin/mv" && chmod 755 "$dir/bin/mv"
 		elif [ "${table[i]}" = file-of-before-removed ]; then
 			dir=$(new_case generator-usage "${table[i]}" hardware-blank host)
 			mkdir "$dir/files"

@@ -645,6 +645,9 @@ filler"
 	# (and the board left to its default)
 	PATH="$dir/bin:$dir/busybox:$PATH" busybox sh "$sbin/version-mender-device-type" "$out/a b*/device type" 2>&1
 	PATH="$dir/bin:$dir/busybox:$PATH" busybox sh "$share/version-mender-bootstrap-artifact" -t qev2 "$work/trees/sample" "$out/a b*/b .mender" 2>&1
+	# (and one of a boot before removed, where there is no version-info)
+	: >"$out/a b*/old type"
+	PATH="$dir/busybox:$PATH" busybox sh "$sbin/version-mender-device-type" "$out/a b*/old type" 2>/dev/null
 	judge "mender pieces write FILE names with a blank and a pattern" "$(cd "$out/a b*" && LC_ALL=C ls && cat "artifact info" "device type")" \
 		"artifact info
 b .mender

@@ -53,6 +53,13 @@ fail() {
 	failures=$((failures + 1))
 }
 
+# source_version NAME: the version of Debian's source package NAME. The index
+# may list a source once for each suite: awk reads it all and keeps the
+# first, since ending the pipe early would kill apt-cache with SIGPIPE.
+source_version() {
+	apt-cache showsrc --only-source "$1" | awk '/^Version:/ && !version { version = $2 } END { print version }'
+}
+
 key() { # key TEXT...: a short name for what a build is made from
 	printf '%s\n' "$@" | sha256sum | cut -c1-16
 }
@@ -85,7 +92,7 @@ kmake() {
 }
 
 kernel=$cache/kernel-$(key "$(dpkg-query -W -f='${Version}' linux-source-6.1)" "$(cat "$here/kernel.config")" \
-	"$(mips-linux-gnu-gcc --version | head -1)")
+	"$(mips-linux-gnu-gcc --version | sed -n 1p)")
 if [ ! -f "$kernel/vmlinux" ]; then
 	echo "-- boot: building the kernel (linux-source-6.1, tinyconfig and tests/boot/kernel.config)"
 	work=$(mktemp -d "$cache/kernel-work-XXXXXX")
@@ -104,9 +111,9 @@ fi
 
 # ---- busybox -----------------------------------------------------------------
 
-busybox_version=$(apt-cache showsrc busybox | awk '/^Version:/ { print $2; exit }')
+busybox_version=$(source_version busybox)
 [ -n "$busybox_version" ] || { echo "boot: no busybox source package (a deb-src entry: scripts/deps)" >&2; exit 1; }
-busybox=$cache/busybox-$(key "$busybox_version" "$(mips-linux-gnu-gcc --version | head -1)")
+busybox=$cache/busybox-$(key "$busybox_version" "$(mips-linux-gnu-gcc --version | sed -n 1p)")
 if [ ! -f "$busybox/busybox" ]; then
 	echo "-- boot: building busybox $busybox_version (Debian's static configuration)"
 	debian_source busybox "$busybox_version"
@@ -122,7 +129,7 @@ fi
 
 # ---- U-Boot ---------------------------------------------------------------------
 
-uboot_version=$(apt-cache showsrc u-boot | awk '/^Version:/ { print $2; exit }')
+uboot_version=$(source_version u-boot)
 # Debian's malta.h asks for the memory size in bytes with an empty
 # CONFIG_MEMSIZE_IN_BYTES, which CONFIG_IS_ENABLED reads as off: U-Boot then
 # hands the kernel memsize in MiB, the kernel takes it for bytes and hangs.
@@ -136,7 +143,7 @@ memsize_fix='s/^#define CONFIG_MEMSIZE_IN_BYTES$/#define CONFIG_MEMSIZE_IN_BYTES
 build_uboot() {
 	local date=$1 localversion=$2 epoch
 	uboot=$cache/u-boot-$(key "$uboot_version" "$(cat "$here/u-boot.config" "$here/u-boot.env")" "$memsize_fix" \
-		"$(mips-linux-gnu-gcc --version | head -1)" "$date" "$localversion")
+		"$(mips-linux-gnu-gcc --version | sed -n 1p)" "$date" "$localversion")
 	[ ! -f "$uboot/u-boot.bin" ] || return 0
 	echo "-- boot: building U-Boot $uboot_version${localversion:+ with the local version $localversion}, dated $date (malta_defconfig and tests/boot/u-boot.config, big-endian)"
 	debian_source u-boot "$uboot_version"
@@ -177,7 +184,7 @@ build_uboot changelog ""
 # with the build).
 mips-linux-gnu-objcopy -O binary "$kernel/vmlinux" "$tmp/vmlinux.bin"
 entry=$(mips-linux-gnu-readelf -h "$kernel/vmlinux" | awk '/Entry point/ { print $4 }')
-load=$(mips-linux-gnu-readelf -lW "$kernel/vmlinux" | awk '$1 == "LOAD" { print $3; exit }')
+load=$(mips-linux-gnu-readelf -lW "$kernel/vmlinux" | awk '$1 == "LOAD" && !load { load = $3 } END { print load }')
 "$uboot/mkimage" -A mips -O linux -T kernel -C none -a "$load" -e "$entry" -n linux \
 	-d "$tmp/vmlinux.bin" "$tmp/uImage" >/dev/null
 

@@ -237,6 +237,16 @@ TEST(Compare, AgreesWithAPlainlyWrittenOrder)
 		}
 }
 
+// TEXT as one word of sh, whatever it holds: the build directory, and
+// TMPDIR in it, may hold a blank or a quote.
+static std::string shell_word(const std::string &text)
+{
+	std::string word = "'";
+	for (const char c : text)
+		word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+	return word + "'";
+}
+
 // The order of dpkg --compare-versions on 0.MINOR-0, where MINOR is the
 // upstream part's tail and the revision 0 takes the last '-': both ways.
 TEST(Compare, AgreesWithDpkg)
@@ -259,7 +269,7 @@ TEST(Compare, AgreesWithDpkg)
 	const std::string script = "while read a b; do if dpkg --compare-versions \"$a\" lt \"$b\" 2>/dev/null; then echo -1; "
 				   "elif dpkg --compare-versions \"$a\" eq \"$b\" 2>/dev/null; then echo 0; "
 				   "elif dpkg --compare-versions \"$a\" gt \"$b\" 2>/dev/null; then echo 1; "
-				   "else echo refused; fi; done <" + pairs_path;
+				   "else echo refused; fi; done <" + shell_word(pairs_path);
 	FILE *verdicts = popen(script.c_str(), "r");
 	ASSERT_NE(verdicts, nullptr);
 	char verdict[16];
@@ -277,7 +287,7 @@ TEST(Compare, AgreesWithDpkg)
 			ADD_FAILURE() << "'" << a << "' against '" << b << "': ours " << ours << " and " << back
 				      << ", dpkg " << dpkg;
 	}
-	pclose(verdicts);
+	EXPECT_EQ(pclose(verdicts), 0) << script;
 	unlink(pairs_path.c_str());
 	EXPECT_GT(compared, asked.size() / 2) << "dpkg refused most pairs";
 }

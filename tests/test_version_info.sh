@@ -9,12 +9,31 @@ ulimit -f 20480
 case_name=$1
 sample=$2
 shift 2
-tool="$*" # the emulator, if any, then the tool
 
 root=$(mktemp -d "${TMPDIR:-/tmp}/version-info-test-XXXXXX")
 trap 'rm -rf "$root"' EXIT
 mkdir -p "$root/etc" "$root/proc"
 failures=0
+
+# quote TEXT: TEXT as one word of sh.
+quote() {
+	printf "'%s'" "$(printf '%s' "$1" | sed "s/'/'\\\\''/g")"
+}
+# The emulator's words, quoted, and the tool: the checkout, and every path
+# with it, may hold a blank.
+emulator= binary=
+for word; do
+	[ -z "$binary" ] || emulator="$emulator $(quote "$binary")"
+	binary=$word
+done
+# launcher FILE BINARY: FILE runs BINARY under the emulator, if any, as one
+# program that a case calls as "$tool" (exec: the tool's process is the one
+# the case started).
+launcher() {
+	printf '#!/bin/sh\nexec%s %s "$@"\n' "$emulator" "$(quote "$2")" >"$1" && chmod 755 "$1"
+}
+tool=$root/tool
+launcher "$tool" "$binary" || { echo "FAIL: $case_name: cannot write $tool" >&2; exit 1; }
 
 sample_device() {
 	cp "$sample/etc/version" "$sample/etc/factory-settings" "$root/etc/"
@@ -23,13 +42,13 @@ sample_device() {
 
 # run ARGS...: the tool's stdout, stderr and status land in $root/out, err, rc.
 run() {
-	VERSION_DEVICE_ROOT=$root $tool "$@" >"$root/out" 2>"$root/err"
+	VERSION_DEVICE_ROOT=$root "$tool" "$@" >"$root/out" 2>"$root/err"
 	echo $? >"$root/rc"
 }
 
 # run_to_full ARGS...: the same, with stdout on a full device.
 run_to_full() {
-	VERSION_DEVICE_ROOT=$root $tool "$@" >/dev/full 2>"$root/err"
+	VERSION_DEVICE_ROOT=$root "$tool" "$@" >/dev/full 2>"$root/err"
 	echo $? >"$root/rc"
 }
 
@@ -40,20 +59,19 @@ run_to_full() {
 run_unprivileged() {
 	if [ "$(id -u)" = 0 ]; then
 		shared=$(mktemp -d /tmp/version-info-test-XXXXXX)
-		binary=${tool##* } emulator=
-		case $tool in *" "*) emulator=${tool% *} ;; esac
 		mkdir "$shared/tool"
 		cp -a "$root/etc" "$root/proc" "$shared/"
 		cp "$binary" "$shared/tool/"
-		(IFS=:; for lib in ${VERSION_TOOL_LIBS:-}; do cp "$lib" "$shared/tool/"; done)
+		(IFS=:; set -f; for lib in ${VERSION_TOOL_LIBS:-}; do cp "$lib" "$shared/tool/"; done)
+		launcher "$shared/tool/run" "$shared/tool/${binary##*/}"
 		chmod 755 "$shared" "$shared/tool"
 		chmod -R a+r "$shared/tool"
 		LD_LIBRARY_PATH=$shared/tool VERSION_DEVICE_ROOT=$shared setpriv --reuid=65534 --regid=65534 --clear-groups \
-			$emulator "$shared/tool/${binary##*/}" "$@" >"$root/out" 2>"$root/err"
+			"$shared/tool/run" "$@" >"$root/out" 2>"$root/err"
 		echo $? >"$root/rc"
 		rm -rf "$shared"
 	else
-		VERSION_DEVICE_ROOT=$root $tool "$@" >"$root/out" 2>"$root/err"
+		VERSION_DEVICE_ROOT=$root "$tool" "$@" >"$root/out" 2>"$root/err"
 		echo $? >"$root/rc"
 	fi
 }
@@ -253,21 +271,21 @@ shell_hostile)
 	;;
 shell_idiom)
 	sample_device
-	s=$(VERSION_DEVICE_ROOT=$root $tool --shell) && eval "$s" || fail "--shell failed"
+	s=$(VERSION_DEVICE_ROOT=$root "$tool" --shell) && eval "$s" || fail "--shell failed"
 	[ "$VERSION_SW_FIRST.$VERSION_SW_MAJOR.$VERSION_SW_MINOR|$VERSION_BOOT_RAW|$VERSION_BOOT_PRESENT" = "4.2.7| 2019.07 a 02/07/2019 b 11:42:17)|1" ] ||
 		fail "values: $s"
 	# The documented idiom under set -u, with each version unreadable in
 	# turn: what was read is kept, and the status tells.
 	# SPOIL|what the script sees: status, software, boot, hardware.
-	for c in "rm $root/etc/version|1,,1 2019.07,1 QEV2-B3" \
-		"printf console=ttyS0 >$root/proc/cmdline|1,4.2.7,,1 QEV2-B3" \
-		"printf junk >$root/etc/factory-settings|1,4.2.7,1 2019.07," \
+	for c in 'rm "$root/etc/version"|1,,1 2019.07,1 QEV2-B3' \
+		'printf console=ttyS0 >"$root/proc/cmdline"|1,4.2.7,,1 QEV2-B3' \
+		'printf junk >"$root/etc/factory-settings"|1,4.2.7,1 2019.07,' \
 		"true|0,4.2.7,1 2019.07,1 QEV2-B3"; do
 		sample_device
-		sh -c "${c%%|*}"
-		VERSION_DEVICE_ROOT=$root sh -uc 's=$('"$tool"' --shell 2>/dev/null); status=$?; eval "$s"
+		eval "${c%%|*}"
+		VERSION_DEVICE_ROOT=$root sh -uc 's=$("$0" --shell 2>/dev/null); status=$?; eval "$s"
 			echo "$status,$VERSION_SW_VERSION,$VERSION_BOOT_PRESENT $VERSION_BOOT_VERSION,$VERSION_HW_PRESENT $VERSION_HW"' \
-			>"$root/seen" 2>&1
+			"$tool" >"$root/seen" 2>&1
 		seen=$(sed 's/ ,/,/g; s/ $//' "$root/seen")
 		[ "$seen" = "${c#*|}" ] || fail "after '${c%%|*}': the script saw [$(cat "$root/seen")], expected [${c#*|}]"
 	done
@@ -470,7 +488,7 @@ update_gate)
 	# The update script of the device, in sh: update only to what is newer.
 	sample_device
 	gate() {
-		VERSION_DEVICE_ROOT=$root $tool compare installed lt "$1" 2>/dev/null
+		VERSION_DEVICE_ROOT=$root "$tool" compare installed lt "$1" 2>/dev/null
 		case $? in 0) echo update ;; 1) echo current ;; *) echo stop ;; esac
 	}
 	for c in "4.2.8|update" "4.2.7|current" "4.2.7 build 1600|update" "4.2.7 build 1534|current" \
@@ -556,7 +574,7 @@ boot_causes)
 	rmdir "$root/proc/cmdline"
 	# With stdin closed, /proc/cmdline opens as descriptor 0.
 	printf 'console=ttyS0\n' >"$root/proc/cmdline"
-	VERSION_DEVICE_ROOT=$root $tool boot <&- >"$root/out" 2>"$root/err"
+	VERSION_DEVICE_ROOT=$root "$tool" boot <&- >"$root/out" 2>"$root/err"
 	expect_err_is 'version-info: cannot read the boot-loader version: no "U-Boot:" marker in /proc/cmdline'
 	;;
 json_escapes)
@@ -622,9 +640,9 @@ shell_idiom_set_e)
 	for shell in dash bash "busybox sh"; do
 		command -v ${shell%% *} >/dev/null || { fail "no $shell to run the idiom in"; continue; }
 		VERSION_DEVICE_ROOT=$root $shell -c 'set -eu
-			s=$('"$tool"' --shell 2>/dev/null) && status=0 || status=$?
+			s=$("$0" --shell 2>/dev/null) && status=0 || status=$?
 			eval "$s"
-			echo "$status,$VERSION_SW_VERSION,$VERSION_HW"' >"$root/seen" 2>&1
+			echo "$status,$VERSION_SW_VERSION,$VERSION_HW"' "$tool" >"$root/seen" 2>&1
 		[ "$(cat "$root/seen")" = "1,,QEV2-B3" ] || fail "$shell: the idiom under set -eu gave [$(cat "$root/seen")]"
 	done
 	;;
@@ -638,7 +656,7 @@ write_errors)
 		compare*) expect_status 0 ;; # compare writes nothing
 		*) expect_status 1; expect_err_is "version-info: write error: No space left on device" ;;
 		esac
-		VERSION_DEVICE_ROOT=$root $tool $args >&- 2>"$root/err"
+		VERSION_DEVICE_ROOT=$root "$tool" $args >&- 2>"$root/err"
 		echo $? >"$root/rc"
 		case $args in
 		compare*) expect_status 0 ;;
@@ -656,7 +674,7 @@ write_errors)
 	printf 'hw_version=Q\n' >"$root/etc/factory-settings"
 	printf 'console=ttyS0 U-Boot: 2019.07 %s%s 02/07/2019 b 11:42:17)\n' "$long" "$long" >"$root/proc/cmdline"
 	# shellcheck disable=SC2046 # more answers than a pipe holds (64 KiB)
-	( trap '' PIPE; VERSION_DEVICE_ROOT=$root $tool $(yes boot-raw | head -400) 2>"$root/err"; echo $? >"$root/rc" ) |
+	( trap '' PIPE; VERSION_DEVICE_ROOT=$root "$tool" $(yes boot-raw | head -400) 2>"$root/err"; echo $? >"$root/rc" ) |
 		dd bs=1 count=1 status=none >/dev/null
 	expect_status 1
 	expect_err_is "version-info: write error: Broken pipe"

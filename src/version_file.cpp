@@ -1,6 +1,8 @@
 // The software version record: the branch parser, /etc/version and the
 // process-wide cache.
 #include <ctype.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <time.h>
 
 #include "internal.h"
@@ -125,9 +127,25 @@ static int read_version_fields(FILE *file)
 	return 0;
 }
 
+// Only a regular file is a version file. Opened without blocking, so that
+// a FIFO (or a device) in its place is refused at once instead of holding
+// every reader of the version, at boot, for ever; refused as a file that
+// cannot be opened is, without a record.
+static FILE *open_version_file()
+{
+	const int fd = open(version_file_path, O_RDONLY | O_NONBLOCK);
+	if (fd < 0)
+		return nullptr;
+	struct stat status;
+	FILE *file = fstat(fd, &status) == 0 && S_ISREG(status.st_mode) ? fdopen(fd, "r") : nullptr;
+	if (file == nullptr)
+		close(fd);
+	return file;
+}
+
 static int load_version_file()
 {
-	FILE *file = fopen(version_file_path, "r");
+	FILE *file = open_version_file();
 	if (file == nullptr)
 		return -1;
 	scope_exit close_file([file] { fclose(file); });

@@ -145,30 +145,45 @@ INSTANTIATE_TEST_SUITE_P(
 		width_case{"DateFarLonger", "3fa2c91", "14:05:09", date_of_31 + std::string(100, 'd'), "3fa2c91", "14:05:09"}),
 	case_name());
 
+// What stands at /etc/version: a regular file of the content, nothing, or
+// something that is not a regular file, which is refused as a file that
+// cannot be opened is, at once, whatever it would give.
+enum class standing { file, nothing, fifo, fifo_without_writer, directory };
+
 struct bad_file {
 	const char *name;
-	const char *content; // nullptr: no file at all
+	const char *content;
 	bool logs_conversion;
+	standing as = standing::file;
 };
 
 class VersionFileFails : public Device, public ::testing::WithParamInterface<bad_file> {};
 
 TEST_P(VersionFileFails, LoadFailsWithItsRecordAndLeavesTheCallersRecord)
 {
-	if (GetParam().content)
-		version_file(GetParam().content);
+	switch (GetParam().as) {
+	case standing::file: version_file(GetParam().content); break;
+	case standing::nothing: break;
+	case standing::fifo: fifo("/etc/version", GetParam().content); break;
+	case standing::fifo_without_writer: fifo_without_writer("/etc/version"); break;
+	case standing::directory: make_directory("/etc/version"); break;
+	}
 	const version_info before = filled_with(0x5A);
 	version_info info = before;
 	EXPECT_EQ(version_get(&info), -1);
 	EXPECT_TRUE(same_bytes(info, before));
 	EXPECT_EQ(records(), GetParam().logs_conversion ? Strings{date_conversion_failed} : Strings{});
 	EXPECT_EQ(device_root_opens("/etc/version"), 1u);
-	EXPECT_EQ(device_root_closes("/etc/version"), GetParam().content ? 1u : 0u);
+	EXPECT_EQ(device_root_closes("/etc/version"), GetParam().as == standing::nothing ? 0u : 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
 	Table, VersionFileFails,
-	::testing::Values(bad_file{"Missing", nullptr, false}, bad_file{"Empty", "", false},
+	::testing::Values(bad_file{"Missing", "", false, standing::nothing}, bad_file{"Empty", "", false},
+			  // a writer is there and the line whole: a FIFO is still no version file
+			  bad_file{"FifoOfTheExampleLine", harness::example_version_line, false, standing::fifo},
+			  bad_file{"FifoWithoutAWriter", "", false, standing::fifo_without_writer},
+			  bad_file{"Directory", "", false, standing::directory},
 			  bad_file{"WhiteSpaceOnly", " \n\t\n", false},
 			  bad_file{"BranchWithoutMinor", "4.2 1534 3fa2c91 14:05:09 21/06/2019", false},
 			  bad_file{"BranchNotNumeric", "x.y.z 1534 3fa2c91 14:05:09 21/06/2019", false},
@@ -346,16 +361,6 @@ TEST_P(Saturation, InTheSoftwareText)
 	EXPECT_EQ(info.minor, 7);
 	EXPECT_EQ(info.build, c.stored);
 	EXPECT_STREQ(info.revision, "a1");
-}
-
-TEST_P(Saturation, InTheBuildOfAVersionFileThatCannotSeek)
-{
-	const saturation_case &c = GetParam();
-	fifo("/etc/version", "4.2.7 " + c.number + " 3fa2c91 14:05:09 21/06/2019\n");
-	version_info info{};
-	ASSERT_EQ(version_get(&info), 0);
-	EXPECT_EQ(info.build, c.stored);
-	EXPECT_STREQ(info.revision, "3fa2c91");
 }
 
 // What a scan that fails stored before it failed is what the device

@@ -117,6 +117,19 @@ device sample "$sample_version" "$sample_cmdline" "$sample_factory"
 device no-versions "$sample_version" "console=ttyS0" "board_type=vqev"
 device version-unreadable - "$sample_cmdline" "$sample_factory"
 mkdir "$work/devices/version-unreadable/etc/version" # a directory: read fails
+# A FIFO that nothing writes to: a reader that blocked on it would wait
+# for ever.
+device version-fifo - "$sample_cmdline" "$sample_factory"
+mkfifo "$work/devices/version-fifo/etc/version"
+# A hardware version with a quote, which --shell writes as '\'': a cut
+# within it ('QEV2') is valid shell, and a piece must still refuse it.
+device hardware-quote "$sample_version" "$sample_cmdline" "hw_version=QEV2'B3"
+device hardware-empty "$sample_version" "$sample_cmdline" "hw_version="
+# -- is what the library gives for a board without a version: a record
+# that holds it reads so; a boot-loader version of -- is a version.
+device hardware-dashes "$sample_version" "$sample_cmdline" "hw_version=--"
+device boot-dashes "$sample_version" "${sample_cmdline/U-Boot: 2019.07/U-Boot: --}" "$sample_factory"
+device software-escape "$(version_line 4.2.7 1534 | sed "s/3fa2c91/3fa$(printf '\033')c91/")" "$sample_cmdline" "$sample_factory"
 
 # new_case SYSTEM NAME DEVICE TARGET: a case directory, whose bin/version-info
 # is the TARGET (host or mips) build's, on DEVICE

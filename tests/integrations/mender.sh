@@ -556,8 +556,42 @@ $hostile+build.1;'[qev2-QEV2-B3 qev2-QEV2-B4]';rootfs-image.software: $hostile b
 	# known-bad case; each boot row twice; each install and deployment; the
 	# gate's and the usage tables', with the two checks of what was written;
 	# each bootstrap artifact, and each with a fault.
+	mender_alone
 	expect_cases $((1 + ${#table[@]} / 4 * 2 + 2 + ${#boot[@]} / 7 * 2 + ${#installs[@]} / 3 + ${#deploys[@]} / 4 +
-		gate_cases + usage_cases + 4 + ${#trees[@]} / 2 + ${#bootstrap_faults[@]}))
+		gate_cases + usage_cases + 4 + ${#trees[@]} / 2 + ${#bootstrap_faults[@]} + $(mender_alone --count)))
+}
+
+# The boot-time writers and the inventory alone, in each shell
+# (alone_cases): a --shell cut at any byte, within the hardware's value too
+# (QEV2'B3 cut after 'QEV2' is valid shell), a target that is a directory,
+# a FIFO for /etc/version, and the texts that could read as another state:
+# a boot-loader version of --, an empty hardware version, a factory record
+# of --.
+mender_alone() {
+	local all="busybox dash bash" type="piece version-mender-device-type --board qev2 out/device_type"
+	local info="piece version-mender-artifact-info out/artifact_info" inventory="piece mender-inventory-version"
+	local sw="software_version=4.2.7 build 1534[3fa2c91] (2019-06-21 14:05:09)/software_version_short=4.2.7/software_version_build=4.2.7 build 1534/software_artifact_name=4.2.7+build.1534"
+	local no_versions="version-info gave no versions"
+	local fifo="version-info: cannot read the software version: /etc/version: not a regular file (a FIFO, a device or a socket)"
+	local rows=(
+		device-type-cut "$all" hardware-quote:cut "$type" "whole: version-mender-device-type: no device type: the hardware version is not one word of letters, digits and ._+,:~-/status 1; cut: version-mender-device-type: no device type: $no_versions/status 1"
+		artifact-info-cut "$all" hardware-quote:cut "$info" "whole: status 0/artifact_info: artifact_name=4.2.7+build.1534; cut: version-mender-artifact-info: out/artifact_info left as it is: $no_versions/status 1"
+		inventory-cut "$all" hardware-quote:cut "$inventory" "whole: $sw/boot_loader_version=2019.07/hardware_version=QEV2'B3/status 0; cut: mender-inventory-version: $no_versions: no key is sent/status 0"
+		device-type-directory "$all" sample "mkdir out/device_type; $type" "version-mender-device-type: cannot write out/device_type: it is a directory/status 1/device_type/: "
+		artifact-info-directory "$all" sample "mkdir out/artifact_info; $info" "version-mender-artifact-info: cannot write out/artifact_info: it is a directory/status 1/artifact_info/: "
+		inventory-version-fifo "$all" version-fifo "$inventory" "$fifo/mender-inventory-version: no software_version: the software version cannot be read/mender-inventory-version: no software_version_short: the software version cannot be read/mender-inventory-version: no software_version_build: the software version cannot be read/mender-inventory-version: no software_artifact_name: the software version cannot be read/boot_loader_version=2019.07/hardware_version=QEV2-B3/status 0"
+		device-type-version-fifo busybox version-fifo "$type" "status 0/device_type: device_type=qev2-QEV2-B3"
+		inventory-boot-dashes "$all" boot-dashes "$inventory" "$sw/mender-inventory-version: no boot_loader_version: the boot-loader version is --, which would read as a board without one/hardware_version=QEV2-B3/status 0"
+		inventory-hardware-empty "$all" hardware-empty "$inventory" "$sw/boot_loader_version=2019.07/mender-inventory-version: no hardware_version: the hardware version is empty/status 0"
+		inventory-hardware-dashes busybox hardware-dashes "$inventory" "$sw/boot_loader_version=2019.07/hardware_version=--/status 0"
+		device-type-hardware-empty busybox hardware-empty "$type" "version-mender-device-type: no device type: the hardware version is empty/status 1"
+		device-type-hardware-dashes busybox hardware-dashes "$type" "status 0/device_type: device_type=qev2"
+	)
+	if [ "${1:-}" = --count ]; then
+		alone_cases mender --count "${rows[@]}"
+	else
+		alone_cases mender "${rows[@]}"
+	fi
 }
 
 # mender_tool DIR KIND: the case's version-info: the real one, none, one

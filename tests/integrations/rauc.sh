@@ -168,16 +168,38 @@ rauc_cases() {
 		hardware-pattern sample qev2 4.2.8 "QEV2-B?" "rejected: rejected: the bundle is for the hardware QEV2-B?, this device is QEV2-B3; $b3"
 		# version-info missing, failing or cut short: nothing is taken from
 		# the environment (VERSION_HW=FORGED ...)
-		tool-missing sample:missing qev2 4.2.8 - "rejected: rejected: the installed software version cannot be read (/mnt/rauc/bundle/install-check: line 91: version-info: not found); $none"
+		tool-missing sample:missing qev2 4.2.8 - "rejected: rejected: the installed software version cannot be read (/mnt/rauc/bundle/install-check: line 94: version-info: not found); $none"
 		tool-short sample:short qev2 4.2.8 QEV2-B3 "rejected: rejected: the hardware version of this device cannot be read (version-info gave no versions or stopped short); $none"
 		tool-torn sample:torn qev2 4.2.8 QEV2-B3 "rejected: rejected: the hardware version of this device cannot be read (version-info gave no versions or stopped short); $none"
 		tool-killed sample:killed qev2 4.2.8 QEV2-B3 "rejected: rejected: the hardware version of this device cannot be read (version-info gave no versions or stopped short); $none"
 		# the known-bad case: an older bundle, expected installed
 		known-bad-older sample qev2 4.2.6 QEV2-B3 "known-bad: installed: image for QEV2-B3, known-bad-older; $b3"
 	)
+	local sw="4.2.7 build 1534[3fa2c91] (2019-06-21 14:05:09)" fifo="/etc/version: not a regular file (a FIFO, a device or a socket)"
+	local no_versions="version-info gave no versions or stopped short"
+	local all_shells="busybox dash bash"
+	local alone=(
+		# name shells device command expected (alone_cases)
+		# a --shell output cut at any byte, within the hardware's value too
+		# (QEV2'B3 cut after 'QEV2' is valid shell): never a variant, never
+		# a listed hardware matched
+		system-info-cut "$all_shells" hardware-quote:cut "piece rauc-system-info" "whole: RAUC_SYSTEM_VERSION=$sw/RAUC_SYSTEM_VARIANT=QEV2'B3/status 0; cut: rauc-system-info: no version and no variant: $no_versions/status 0"
+		hook-cut "$all_shells" hardware-quote:cut "hook 4.2.8 \"QEV2 QEV2'B3\"" "whole: status 0; cut: rejected: the hardware version of this device cannot be read ($no_versions)/status 10"
+		# a FIFO for /etc/version is refused at once, the rest read
+		system-info-version-fifo "$all_shells" version-fifo "piece rauc-system-info" "rauc-system-info: no version: the software version cannot be read (version-info: cannot read the software version: $fifo)/RAUC_SYSTEM_VARIANT=QEV2-B3/status 0"
+		hook-version-fifo busybox version-fifo "hook 4.2.8 -" "rejected: the installed software version cannot be read (version-info: cannot read the software version: $fifo)/status 10"
+		# an empty hardware version, and a record of --, which reads as a
+		# board without one
+		system-info-hardware-empty "$all_shells" hardware-empty "piece rauc-system-info" "RAUC_SYSTEM_VERSION=$sw/rauc-system-info: no variant: the hardware version is empty/status 0"
+		hook-hardware-empty busybox hardware-empty "hook 4.2.8 QEV2-B3" "rejected: the hardware version of this device is empty; the bundle is for QEV2-B3/status 10"
+		system-info-hardware-dashes busybox hardware-dashes "piece rauc-system-info" "RAUC_SYSTEM_VERSION=$sw/rauc-system-info: no variant: this board has no hardware version/status 0"
+		# RAUC_SYSTEM_VERSION is one line of printable ASCII, or none
+		system-info-software-escape "busybox dash" software-escape "piece rauc-system-info" "rauc-system-info: no version: the software version holds a byte other than printable ASCII, or a blank at either end/RAUC_SYSTEM_VARIANT=QEV2-B3/status 0"
+	)
 	local i dirs=()
-	# Judged: each row, the shell they ran in, the table of the pieces alone
-	expect_cases $((${#table[@]} / 6 + 1 + $(rauc_alone_cases --count)))
+	# Judged: each row, the shell they ran in, what RAUC made of the
+	# handler's lines, the tables of the pieces alone
+	expect_cases $((${#table[@]} / 6 + 2 + $(rauc_alone_cases --count) + $(alone_cases rauc --count "${alone[@]}")))
 	for ((i = 0; i < ${#table[@]}; i += 6)); do
 		bundle "${table[i]}" "${table[i + 2]}" "${table[i + 3]}" "${table[i + 4]}" ||
 			{ echo "integrations: cannot make ${table[i]}.raucb" >&2; return 1; }
@@ -192,7 +214,12 @@ rauc_cases() {
 	local shells
 	shells=$(for dir in "${dirs[@]}"; do device_shell_verdict "$dir"; done | sort | uniq -c | sed 's/^ *[0-9]* //')
 	judge "every RAUC case in busybox sh" "$shells" BusyBox
+	# RAUC 1.8 knows no RAUC_SYSTEM_VERSION: it says so, and takes the rest
+	judge "rauc $(dpkg-query -W -f='${Version}' rauc) takes the handler's lines as they are" \
+		"$(sed -n 's/.*\(Ignoring unknown variable .*\)/\1/p' "${dirs[0]}/service.log" | sort -u | tr '\n' /)$(rauc_verdict "${dirs[0]}")" \
+		"Ignoring unknown variable RAUC_SYSTEM_VERSION/installed: image for QEV2-B3, newer; $b3"
 	rauc_alone_cases
+	alone_cases rauc "${alone[@]}"
 }
 
 # The pieces alone, run as RAUC runs them, in the device's busybox sh and
@@ -209,18 +236,19 @@ rauc_alone_cases() {
 	local count=${1:-}
 	local unreadable="version-info: cannot read the hardware version: the factory settings cannot be read, or hold a record of another format (the system log says which)"
 	local cannot="rejected: cannot tell whether the bundle's version"
+	local version="RAUC_SYSTEM_VERSION=4.2.7 build 1534[3fa2c91] (2019-06-21 14:05:09)"
 	local not_version="is neither a number nor a word such as 7b, 7-rc1 or rc1 (expected installed, 4.2.7, 4.2.7 build 1534 or a full version text)"
 	local table=(
 		# name shell device piece RAUC_MF_VERSION list expected
-		system-info busybox sample system-info - - "RAUC_SYSTEM_VARIANT=QEV2-B3/status 0"
-		system-info-in-dash dash sample system-info - - "RAUC_SYSTEM_VARIANT=QEV2-B3/status 0"
-		system-info-no-versions busybox no-versions system-info - - "rauc-system-info: no variant: this board has no hardware version/status 0"
-		system-info-unreadable busybox hardware-unreadable system-info - - "rauc-system-info: no variant: the hardware version cannot be read ($unreadable)/status 0"
-		system-info-hostile busybox hardware-hostile system-info - - "rauc-system-info: no variant: the hardware version holds a byte other than printable ASCII or a blank/status 0"
-		system-info-blank-end busybox hardware-blank-end system-info - - "rauc-system-info: no variant: the hardware version holds a byte other than printable ASCII or a blank/status 0"
-		system-info-tool-missing busybox sample:missing system-info - - "rauc-system-info: no variant: version-info gave no versions or stopped short/status 0"
-		system-info-tool-short busybox sample:short system-info - - "rauc-system-info: no variant: version-info gave no versions or stopped short/status 0"
-		system-info-tool-torn busybox sample:torn system-info - - "rauc-system-info: no variant: version-info gave no versions or stopped short/status 0"
+		system-info busybox sample system-info - - "$version/RAUC_SYSTEM_VARIANT=QEV2-B3/status 0"
+		system-info-in-dash dash sample system-info - - "$version/RAUC_SYSTEM_VARIANT=QEV2-B3/status 0"
+		system-info-no-versions busybox no-versions system-info - - "$version/rauc-system-info: no variant: this board has no hardware version/status 0"
+		system-info-unreadable busybox hardware-unreadable system-info - - "$version/rauc-system-info: no variant: the hardware version cannot be read ($unreadable)/status 0"
+		system-info-hostile busybox hardware-hostile system-info - - "$version/rauc-system-info: no variant: the hardware version holds a byte other than printable ASCII or a blank/status 0"
+		system-info-blank-end busybox hardware-blank-end system-info - - "$version/rauc-system-info: no variant: the hardware version holds a byte other than printable ASCII or a blank/status 0"
+		system-info-tool-missing busybox sample:missing system-info - - "rauc-system-info: no version and no variant: version-info gave no versions or stopped short/status 0"
+		system-info-tool-short busybox sample:short system-info - - "rauc-system-info: no version and no variant: version-info gave no versions or stopped short/status 0"
+		system-info-tool-torn busybox sample:torn system-info - - "rauc-system-info: no version and no variant: version-info gave no versions or stopped short/status 0"
 		hook-backslash-in-dash dash sample install-check '4.2.8\cx' - "$cannot '4.2.8\cx' is newer than the installed 4.2.7 build 1534 (version-info: not a software version: '4.2.8\\\\cx': the minor '8\\\\cx' $not_version)/status 10"
 		hook-escaped-newline-in-dash dash sample install-check '4.2.8\nrejected: forged' - "$cannot '4.2.8\nrejected: forged' is newer than the installed 4.2.7 build 1534 (version-info: not a software version: '4.2.8\\\\nrejected: forged': the minor '8\\\\nrejected: forged' $not_version)/status 10"
 		# a slot's hook point: nothing to check, whatever the manifest says

@@ -345,7 +345,41 @@ swupdate_cases() {
 	generator_in_dash_cases
 	generator_usage_cases
 	progress_cases
-	expect_cases $((counted + table_cases))
+	swupdate_alone
+	expect_cases $((counted + table_cases + $(swupdate_alone --count)))
+}
+
+# The boot-time writers alone, in each shell (alone_cases): a --shell cut
+# at any byte, within the hardware's value too (QEV2'B3 cut after 'QEV2'
+# is valid shell), a target that is a directory, a file name that dash's
+# echo would cut, a FIFO for /etc/version, and what is written for the
+# texts that could read as another state: a boot-loader version of --, an
+# empty hardware version, a factory record of --.
+swupdate_alone() {
+	local all="busybox dash bash" files="piece version-swupdate-files --board qev2 --hwrevision out/hwrevision --sw-versions out/sw-versions"
+	local identify="piece version-swupdate-identify out/identify.cfg" head="identify.cfg: # The device's versions for the hawkBit server, written at boot by/# version-swupdate-identify: do not edit./identify : ("
+	local sw="{ name = \"software\"; value = \"4.2.7 build 1534\"; }" boot="{ name = \"boot-loader\"; value = \"2019.07\"; }"
+	local no_versions="version-swupdate-identify: version-info gave no versions (it ended with 0)/version-swupdate-identify: software left out: the software version cannot be read/version-swupdate-identify: boot-loader left out: the boot-loader version cannot be read/version-swupdate-identify: hardware left out: the hardware version cannot be read/status 3/$head/);"
+	local fifo="version-info: cannot read the software version: /etc/version: not a regular file (a FIFO, a device or a socket)"
+	local rows=(
+		files-cut "$all" hardware-quote:cut "$files" "whole: version-swupdate-files: hwrevision left out: the hardware version is not one word SWUpdate can read/status 3/sw-versions: software 4.2.7.1534/boot-loader 2019.07; cut: version-swupdate-files: version-info gave no versions or stopped short: out/sw-versions and out/hwrevision removed/status 1"
+		identify-cut "$all" hardware-quote:cut "$identify" "whole: status 0/$head/	$sw,/	$boot,/	{ name = \"hardware\"; value = \"QEV2'B3\"; }/);; cut: $no_versions"
+		files-hwrevision-directory "$all" sample "mkdir out/hwrevision; $files" "version-swupdate-files: cannot write out/hwrevision: it is a directory/status 1/hwrevision/: /sw-versions: software 4.2.7.1534/boot-loader 2019.07"
+		files-sw-versions-directory busybox sample "mkdir out/sw-versions; $files" "version-swupdate-files: cannot write out/sw-versions: it is a directory/status 1/sw-versions/: "
+		identify-directory "$all" sample "mkdir out/identify.cfg; $identify" "version-swupdate-identify: cannot write out/identify.cfg: it is a directory/status 1/identify.cfg/: "
+		identify-backslash-c "$all" sample "piece version-swupdate-identify 'out/no such directory\\c/identify.cfg'" "version-swupdate-identify: cannot write out/no such directory\\c/identify.cfg/status 1"
+		identify-version-fifo "$all" version-fifo "$identify" "$fifo/version-swupdate-identify: software left out: the software version cannot be read/status 3/$head/	$boot,/	{ name = \"hardware\"; value = \"QEV2-B3\"; }/);"
+		files-version-fifo busybox version-fifo "$files" "$fifo/version-swupdate-files: software left out: the software version cannot be read/status 3/hwrevision: qev2 QEV2-B3/sw-versions: boot-loader 2019.07"
+		identify-boot-dashes "$all" boot-dashes "$identify" "version-swupdate-identify: boot-loader left out: it is --, which would read as a board without one/status 3/$head/	$sw,/	{ name = \"hardware\"; value = \"QEV2-B3\"; }/);"
+		identify-hardware-empty "$all" hardware-empty "$identify" "version-swupdate-identify: hardware left out: it is empty/status 3/$head/	$sw,/	$boot/);"
+		identify-hardware-dashes busybox hardware-dashes "$identify" "status 0/$head/	$sw,/	$boot,/	{ name = \"hardware\"; value = \"--\"; }/);"
+		files-hardware-empty busybox hardware-empty "$files" "version-swupdate-files: hwrevision left out: the hardware version is empty/status 3/sw-versions: software 4.2.7.1534/boot-loader 2019.07"
+	)
+	if [ "${1:-}" = --count ]; then
+		alone_cases swupdate --count "${rows[@]}"
+	else
+		alone_cases swupdate "${rows[@]}"
+	fi
 }
 
 # What a client of SWUpdate's progress interface (swupdate-progress, as a

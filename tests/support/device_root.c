@@ -176,6 +176,24 @@ int __open64_2(const char *path, int flags)
 	return fd;
 }
 
+/* A stream made of a descriptor opened on a device path: its fclose closes
+ * that descriptor, and counts as its close. */
+FILE *fdopen(int fd, const char *mode)
+{
+	FILE *file = REAL("fdopen", FILE * (*)(int, const char *))(fd, mode);
+	if (!file)
+		return file;
+	pthread_mutex_lock(&slots_lock);
+	for (unsigned i = 0; i < OPEN_SLOTS; i++) {
+		if (slots[i].index > 0 && !slots[i].file && slots[i].fd == fd + 1) {
+			slots[i].file = file;
+			break;
+		}
+	}
+	pthread_mutex_unlock(&slots_lock);
+	return file;
+}
+
 int fclose(FILE *file)
 {
 	count_close(file, -1);

@@ -272,6 +272,11 @@ void Device::fifo(const std::string &path, const std::string &content)
 	}
 }
 
+void Device::fifo_without_writer(const std::string &path)
+{
+	ASSERT_EQ(mkfifo((root_ + path).c_str(), 0644), 0) << path;
+}
+
 void Device::make_directory(const std::string &path)
 {
 	ASSERT_EQ(mkdir((root_ + path).c_str(), 0755), 0) << path;

@@ -79,6 +79,8 @@ protected:
 	// A FIFO where the file should be, fed with content by a child process:
 	// a stream that can neither tell nor seek.
 	void fifo(const std::string &path, const std::string &content);
+	// A FIFO that nothing writes to: a reader that opens it blocks for ever.
+	void fifo_without_writer(const std::string &path);
 
 	void version_file(const std::string &content) { write("/etc/version", content); }
 	void cmdline(const std::string &content) { write("/proc/cmdline", content); }

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -100,11 +101,28 @@ message version_record_cause(FILE *file)
 	return "the version record cannot be printed";
 }
 
+// Opened as the library opens it: without blocking on a FIFO, and only a
+// regular file is read.
 message software_cause()
 {
-	FILE *file = fopen(version_path, "r");
-	if (!file)
+	const int fd = open(version_path, O_RDONLY | O_NONBLOCK);
+	if (fd < 0)
 		return concat({version_path, ": ", strerror(errno)});
+	struct stat status;
+	FILE *file = nullptr;
+	const char *refused = nullptr;
+	if (fstat(fd, &status) != 0)
+		refused = strerror(errno);
+	else if (S_ISDIR(status.st_mode))
+		refused = strerror(EISDIR);
+	else if (!S_ISREG(status.st_mode))
+		refused = "not a regular file (a FIFO, a device or a socket)";
+	else if (!(file = fdopen(fd, "r")))
+		refused = strerror(errno);
+	if (!file) {
+		close(fd);
+		return concat({version_path, ": ", refused});
+	}
 	const message cause = concat({version_path, ": ", version_record_cause(file)});
 	fclose(file);
 	return cause;

@@ -2,7 +2,10 @@
 // read. Every ' is written as '\'' so that eval runs nothing of a value.
 // Every variable is assigned on every run, '' where a version was not read
 // and -- where the board has none, so that a script under set -u can use
-// what was read.
+// what was read. VERSION_END='1' comes last, after every value: an output
+// cut short at any byte (a full disk, a killed tool, a pipe closed early)
+// lacks it or leaves it unterminated, so a script that requires it never
+// takes a cut value, such as QEV2 of QEV2'B3, for a whole one.
 #include "tool.h"
 
 namespace tool {
@@ -61,6 +64,7 @@ int print_shell()
 	assign("VERSION_BOOT_TIME", boot.part(field(boot.record.time)));
 	assign("VERSION_HW_PRESENT", presence(hw));
 	assign("VERSION_HW", hw.text);
+	assign("VERSION_END", "1");
 	return s && boot.read() && hw.read() ? exit_ok : exit_not_read;
 }
 

@@ -1,4 +1,4 @@
-# Installs in three components:
+# Installs in these components:
 #   runtime      libversion.so and version-info: what a device image holds
 #   development  the headers, libversion.pc, the CMake package
 #                (libversion::version) and the man pages
@@ -12,8 +12,10 @@
 #                system.conf lines (share/libversion/rauc) and system-info
 #                handler (libexec/libversion), Mender's inventory script
 #                (share/mender/inventory), artifact_info and device type
-#                scripts (sbin), version gate and bootstrap artifact
-#                writer (share/libversion/mender)
+#                scripts (sbin), version gate (share/libversion/mender) and
+#                update module (share/mender/modules/v3)
+#   host-tools   what runs on the build host, never on the device: Mender's
+#                bootstrap artifact writer (bin), only when asked for
 # A plain cmake --install installs runtime and development. Firmware builds
 # stage the runtime alone:
 #   DESTDIR=ROOTFS cmake --install BUILD --component runtime --strip
@@ -84,6 +86,11 @@ install(CODE "
 " COMPONENT integrations EXCLUDE_FROM_ALL)
 install(PROGRAMS ${integrations}/mender/mender-inventory-version DESTINATION ${CMAKE_INSTALL_DATADIR}/mender/inventory
 	COMPONENT integrations EXCLUDE_FROM_ALL)
-install(PROGRAMS ${integrations}/mender/Download_Leave_00_version-gate
-	${integrations}/mender/version-mender-bootstrap-artifact DESTINATION ${CMAKE_INSTALL_DATADIR}/libversion/mender
+install(PROGRAMS ${integrations}/mender/Download_Leave_00_version-gate DESTINATION ${CMAKE_INSTALL_DATADIR}/libversion/mender
 	COMPONENT integrations EXCLUDE_FROM_ALL)
+install(PROGRAMS ${integrations}/mender/rootfs-version DESTINATION ${CMAKE_INSTALL_DATADIR}/mender/modules/v3
+	COMPONENT integrations EXCLUDE_FROM_ALL)
+# The bootstrap artifact is written on the build host, of an image tree:
+# never part of a device's install.
+install(PROGRAMS ${integrations}/mender/version-mender-bootstrap-artifact DESTINATION ${CMAKE_INSTALL_BINDIR}
+	COMPONENT host-tools EXCLUDE_FROM_ALL)

@@ -30,7 +30,7 @@ mender_setup() {
 	sh --help 2>&1 | head -1 >"$case_dir/shell"
 	# and the tools the pieces call, busybox's as on the device
 	mkdir /mnt/busybox
-	for tool in awk tr mktemp chmod mv rm; do
+	for tool in awk tr mktemp chmod mv rm cat sync; do
 		ln -s "$(command -v busybox)" "/mnt/busybox/$tool"
 	done
 	export PATH="/mnt/busybox:$PATH"
@@ -42,6 +42,17 @@ mender_setup() {
 	mkdir -p /etc/mender/scripts
 	echo 3 >/etc/mender/scripts/version
 	cp "$stage/share/libversion/mender/Download_Leave_00_version-gate" /etc/mender/scripts/
+	# The update modules: Debian's script, and ours as installed; the
+	# firmware partition ours writes, a file that holds the running image,
+	# named in its configuration (or the case's own configuration)
+	mkdir /mnt/modules && cp /usr/share/mender/modules/v3/script "$stage/share/mender/modules/v3/rootfs-version" /mnt/modules/ &&
+		mount --bind /mnt/modules /usr/share/mender/modules/v3 || return 1
+	echo "running image" >/mnt/firmware
+	if [ -f "$case_dir/rootfs-version.conf" ]; then
+		[ "$(cat "$case_dir/rootfs-version.conf")" = absent ] || cp "$case_dir/rootfs-version.conf" /etc/mender/
+	else
+		echo target=/mnt/firmware >/etc/mender/rootfs-version.conf
+	fi
 	cat >/etc/mender/mender.conf <<-CONF
 		{
 		  "ServerURL": "http://127.0.0.1:$1",
@@ -112,7 +123,7 @@ mender_inside() {
 		dd if=/dev/zero of=/mnt/full/filler bs=1k count=64 2>/dev/null
 		boot_piece full-artifact-info version-mender-artifact-info "/mnt/full/artifact info"
 		boot_piece full-device-type version-mender-device-type --board qev2 "/mnt/full/device type"
-		boot_piece full-bootstrap "$stage/share/libversion/mender/version-mender-bootstrap-artifact" -t qev2 "$1" "/mnt/full/b .mender"
+		boot_piece full-bootstrap "$stage/bin/version-mender-bootstrap-artifact" -t qev2 "$1" "/mnt/full/b .mender"
 		ls /mnt/full >"$case_dir/full.ls"
 		;;
 	gate)
@@ -129,12 +140,14 @@ mender_inside() {
 		: >"$case_dir/installs"
 		for artifact; do
 			timeout 30 mender install "$artifact" >"$case_dir/install.log" 2>&1
-			printf '%s: %s: %s\n' "${artifact##*/}" $? "$(install_reason "$case_dir/install.log")" >>"$case_dir/installs"
+			printf '%s: %s: %s%s\n' "${artifact##*/}" $? "$(install_reason "$case_dir/install.log")" \
+				"$(! grep -q 'payload requested a reboot' "$case_dir/install.log" || echo ' (a reboot asked for)')" >>"$case_dir/installs"
 		done
 		{ timeout 30 mender show-artifact && timeout 30 mender show-provides; } >"$case_dir/provides" 2>>"$case_dir/install.log"
 		;;
 	esac
 	cp /mnt/out/installed "$case_dir/installed" 2>/dev/null
+	cp /mnt/firmware "$case_dir/firmware" 2>/dev/null
 	[ ! -e /mnt/i ] || echo injected >>"$case_dir/injected"
 	return 0
 }
@@ -150,7 +163,7 @@ deployment_over() {
 # stderr, or the client's own reason for refusing the artifact
 install_reason() {
 	local gate
-	gate=$(grep -o 'version-gate: [^\\"]*' "$1")
+	gate=$(grep -o 'version-gate: [^\\"]*\|rootfs-version: [^\\"]*' "$1")
 	if [ -n "$gate" ]; then
 		printf '%s\n' "$gate" | tr '\n' '/'
 	else
@@ -212,6 +225,19 @@ mender_artifact() {
 	[ "$provided" = - ] || set -- "$@" --provides "rootfs-image.version:$provided"
 	mender-artifact write module-image -T script -n "$name" -o "$file.mender" -f "$file.d/payload" "$@" >/dev/null &&
 		[ -s "$file.mender" ] && echo "$file.mender"
+}
+
+# module_artifact KEY NAME [mender-artifact options]: KEY.mender, named
+# NAME, for the update module rootfs-version, whose image is the line
+# "image KEY"
+module_artifact() {
+	local file=$artifacts/module-$1 name=$2
+	shift 2
+	mkdir -p "$file.d"
+	printf 'image %s\n' "${file##*/module-}" >"$file.d/firmware.img"
+	echo notes >"$file.d/notes"
+	(cd "$file.d" && mender-artifact write module-image -T rootfs-version -t qev2-QEV2-B3 -n "$name" -o "$file.mender" \
+		-f firmware.img "$@" >/dev/null) && [ -s "$file.mender" ] && echo "$file.mender"
 }
 
 # bootstrap_tree NAME VERSION_LINE: an image tree of the device build's
@@ -318,8 +344,8 @@ $status0" "mender-inventory-version: version-info gave no versions: no key is se
 		equal=$(mender_artifact 4.2.7+build.1534 "4.2.7 build 1534" -t qev2-QEV2-B3) &&
 		older=$(mender_artifact 4.2.6+build.9999 "4.2.6 build 9999" -t qev2-QEV2-B3) &&
 		unnamed=$(mender_artifact release-43 - -t qev2-QEV2-B3) &&
-		name_form=$(mender_artifact release-44 4.2.8+build.1600 -t qev2-QEV2-B3) &&
-		four=$(mender_artifact release-45 4.2.7.1535 -t qev2-QEV2-B3) &&
+		name_form=$(mender_artifact release-44 4.2.8+build. -t qev2-QEV2-B3) &&
+		four=$(mender_artifact release-45 4.2.7.1535.1 -t qev2-QEV2-B3) &&
 		quote=$(mender_artifact release-46 "4.2.8 build 1600\"; touch /mnt/i" -t qev2-QEV2-B3) &&
 		newline=$(mender_artifact release-47 "$(printf '4.2.8 build 1600\nrootfs-image.version: 9')" -t qev2-QEV2-B3) &&
 		not_utf_8=$(mender_artifact release-48 "$(printf '4.2.8\377 build 1600')" -t qev2-QEV2-B3) &&
@@ -334,6 +360,33 @@ $status0" "mender-inventory-version: version-info gave no versions: no key is se
 		other_depends=$(mender_artifact depends-on-4.2.6 "4.2.8 build 1600" -t qev2-QEV2-B3 --artifact-name-depends 4.2.6+build.1) ||
 		{ echo "integrations: mender-artifact cannot write the artifacts" >&2; return 1; }
 
+	# The bootstrap writer, a build-host tool, as its own component installs it
+	cmake --install "$source_dir/build/default" --prefix "$stage" --component host-tools >/dev/null ||
+		{ echo "integrations: cannot install the host-tools component of build/default" >&2; return 1; }
+
+	# The update module's route, as the README writes its artifacts: the
+	# version as provided, in our artifact-name form (which meta-mender's
+	# classes provide), with rootfs-image.software cleared or rewritten
+	local module_cases=(
+		newer "4.2.8+build.1600;--provides;rootfs-image.version:4.2.8 build 1600"
+		older "4.2.6+build.9999;--provides;rootfs-image.version:4.2.6 build 9999"
+		equal "4.2.7+build.1534;--provides;rootfs-image.version:4.2.7 build 1534"
+		name-form "4.2.8+build.1600;--provides;rootfs-image.version:4.2.8+build.1600"
+		name-form-newer-build "4.2.7+build.1535;--provides;rootfs-image.version:4.2.7+build.1535"
+		name-form-older-build "4.2.7+build.1533;--provides;rootfs-image.version:4.2.7+build.1533"
+		four-numbers-older-build "release-60;--provides;rootfs-image.version:4.2.7.1533"
+		software-before "4.2.7+build.1535;--provides;rootfs-image.version:4.2.7 build 1535;--provides;rootfs-image.software:4.2.7 build 1535[abc] (2019-06-22 10:00:00)"
+		readme "4.2.8+build.1600;--provides;rootfs-image.version:4.2.8 build 1600;--clears-provides;rootfs-image.software"
+		rewritten "4.2.8+build.1600;--provides;rootfs-image.version:4.2.8 build 1600;--provides;rootfs-image.software:4.2.8 build 1600[def] (2019-08-01 10:00:00)"
+		two-files "4.2.8+build.1600;--provides;rootfs-image.version:4.2.8 build 1600;-f;notes"
+	)
+	local words
+	for ((i = 0; i < ${#module_cases[@]}; i += 2)); do
+		IFS=';' read -ra words <<<"${module_cases[i + 1]}"
+		module_artifact "${module_cases[i]}" "${words[@]}" >/dev/null ||
+			{ echo "integrations: mender-artifact cannot write the module's artifact ${module_cases[i]}" >&2; return 1; }
+	done
+
 	# The bootstrap artifacts the writer makes of image trees
 	local trees=(sample "$sample_version" minor-hostile "$(version_line "$hostile" 1)" minor-utf-8 "$(version_line "4.2.7$(printf '\303\251')" 1)"
 		no-version - version-unreadable "not a version")
@@ -345,7 +398,7 @@ $status0" "mender-inventory-version: version-info gave no versions: no key is se
 	done
 	for tree in "${bootstraps[@]}"; do
 		# (a device type in the environment is none of the artifact's)
-		types=forged-type timeout 30 busybox sh "$stage/share/libversion/mender/version-mender-bootstrap-artifact" \
+		types=forged-type timeout 30 busybox sh "$stage/bin/version-mender-bootstrap-artifact" \
 			-t qev2-QEV2-B3 -t 'qev2-QEV2-B4' "$tree" "$tree.mender" >"$tree.out" 2>"$tree.err"
 		echo $? >"$tree.status"
 	done
@@ -355,18 +408,21 @@ $status0" "mender-inventory-version: version-info gave no versions: no key is se
 	# version (version-info exits 0), mender-artifact exits 0 without a
 	# file (as it does for a name it refuses), or the file cannot be moved
 	# into place; each writing into a directory of its own
-	local bootstrap_faults=(blank-paths short torn killed every-version-readable writes-nothing cannot-move)
-	local fault emulator out_dir
+	local bootstrap_faults=(blank-paths short torn killed every-version-readable writes-nothing cannot-move
+		no-tree no-loader no-device-libs no-emulator no-mender-artifact)
+	local fault emulator out_dir path
 	mkdir -p "$work/an emulator" && ln -s "$(command -v qemu-mips)" "$work/an emulator/qemu-mips" &&
 		cp -a "$work/trees/sample" "$work/trees/a tree" &&
 		cp -a "$work/trees/sample" "$work/trees/every-version" && mkdir -p "$work/trees/every-version/proc" &&
 		printf '%s\n' "$sample_cmdline" >"$work/trees/every-version/proc/cmdline" &&
-		printf '%s\n' "$sample_factory" >"$work/trees/every-version/etc/factory-settings" ||
+		printf '%s\n' "$sample_factory" >"$work/trees/every-version/etc/factory-settings" &&
+		cp -a "$work/trees/sample" "$work/trees/no-loader" && rm "$work/trees/no-loader/lib" &&
+		cp -a "$work/trees/sample" "$work/trees/no-device-libs" && rm "$work/trees/no-device-libs/usr/lib/libQEVhelpers.so" ||
 		{ echo "integrations: cannot stage the image trees with faults" >&2; return 1; }
 	for fault in "${bootstrap_faults[@]}"; do
 		out_dir=$work/bootstrap-faults/$fault
 		mkdir -p "$out_dir/bin" "$out_dir/out"
-		emulator=qemu-mips tree=$work/trees/sample
+		emulator=qemu-mips tree=$work/trees/sample path=$out_dir/bin:$PATH
 		case $fault in
 		blank-paths) emulator="$work/an emulator/qemu-mips" tree="$work/trees/a tree" ;;
 		short) emulator=$out_dir/bin/emulator && printf '#!/bin/sh\nqemu-mips "$@" | head -n 16\n' >"$emulator" ;;
@@ -375,11 +431,21 @@ $status0" "mender-inventory-version: version-info gave no versions: no key is se
 		every-version-readable) tree=$work/trees/every-version ;;
 		writes-nothing) printf '#!/bin/sh\nexit 0\n' >"$out_dir/bin/mender-artifact" ;;
 		cannot-move) printf '#!/bin/sh\nexit 1\n' >"$out_dir/bin/mv" ;;
+		no-tree) tree=$work/trees/none ;;
+		no-loader | no-device-libs) tree=$work/trees/$fault ;;
+		no-emulator) emulator=$work/none/qemu-mips ;;
+		no-mender-artifact)
+			# a host with all the writer needs but mender-artifact
+			emulator=$(command -v qemu-mips) path=$out_dir/bin
+			for i in busybox mktemp chmod mv rm tr; do
+				ln -s "$(command -v busybox)" "$out_dir/bin/$i"
+			done
+			;;
 		esac
 		chmod 755 "$out_dir"/bin/* 2>/dev/null
 		(
 			eval "$(forged_environment)"
-			PATH=$out_dir/bin:$PATH timeout 30 busybox sh "$stage/share/libversion/mender/version-mender-bootstrap-artifact" \
+			PATH=$path "$(command -v timeout)" 30 busybox sh "$stage/bin/version-mender-bootstrap-artifact" \
 				--emulator "$emulator" -t qev2-QEV2-B3 "$tree" "$out_dir/out/an image.mender"
 		) >"$out_dir/stdout" 2>"$out_dir/stderr"
 		echo $? >"$out_dir/status"
@@ -391,8 +457,8 @@ $status0" "mender-inventory-version: version-info gave no versions: no key is se
 		equal sample "$equal"
 		older sample "$older"
 		without-version sample "$unnamed"
-		name-form sample "$name_form"
-		four-numbers sample "$four"
+		name-form-without-build sample "$name_form"
+		five-numbers sample "$four"
 		quote sample "$quote"
 		newline sample "$newline"
 		not-utf-8 sample "$not_utf_8"
@@ -425,6 +491,43 @@ $status0" "mender-inventory-version: version-info gave no versions: no key is se
 		install_dirs+=("$(new_case mender "install-${installs[i]}" "${installs[i + 1]}" host)")
 		# shellcheck disable=SC2086 # the artifacts are words
 		parallel run_case "${install_dirs[-1]}" mender install $((port + 100 + i)) ${installs[i + 2]}
+	done
+	# The update module's artifacts, installed in turn on the sample device,
+	# its configuration the default (-) or the case's own: what the
+	# installs said, the firmware partition after, and the name and
+	# provides after
+	local over="over 4.2.7 build 1534/ (a reboot asked for)" not_newer="is not newer than the installed 4.2.7 build 1534/"
+	local kept="| running image | 4.2.7+build.1534;" rv=rootfs-image.rootfs-version.version not_written="rootfs-version: the image is not written:"
+	local module_installs=(
+		newer newer - "module-newer.mender: 0: version-gate: installing 4.2.8 build 1600 $over | image newer | 4.2.8+build.1600;artifact_name=4.2.8+build.1600;$rv=4.2.8+build.1600;rootfs-image.version=4.2.8 build 1600;"
+		older older - "module-older.mender: 1: version-gate: refused: the artifact's version 4.2.6 build 9999 $not_newer $kept"
+		equal equal - "module-equal.mender: 1: version-gate: refused: the artifact's version 4.2.7 build 1534 $not_newer $kept"
+		name-form name-form - "module-name-form.mender: 0: version-gate: installing 4.2.8 build 1600 $over | image name-form | 4.2.8+build.1600;artifact_name=4.2.8+build.1600;$rv=4.2.8+build.1600;rootfs-image.version=4.2.8+build.1600;"
+		name-form-newer-build name-form-newer-build - "module-name-form-newer-build.mender: 0: version-gate: installing 4.2.7 build 1535 $over | image name-form-newer-build | 4.2.7+build.1535;artifact_name=4.2.7+build.1535;$rv=4.2.7+build.1535;rootfs-image.version=4.2.7+build.1535;"
+		name-form-older-build name-form-older-build - "module-name-form-older-build.mender: 1: version-gate: refused: the artifact's version 4.2.7 build 1533 $not_newer $kept"
+		four-numbers-older-build four-numbers-older-build - "module-four-numbers-older-build.mender: 1: version-gate: refused: the artifact's version 4.2.7 build 1533 $not_newer $kept"
+		software-cleared "software-before readme" - "module-software-before.mender: 0: version-gate: installing 4.2.7 build 1535 $over
+module-readme.mender: 0: version-gate: installing 4.2.8 build 1600 $over | image readme | 4.2.8+build.1600;artifact_name=4.2.8+build.1600;$rv=4.2.8+build.1600;rootfs-image.version=4.2.8 build 1600;"
+		software-rewritten "software-before rewritten" - "module-software-before.mender: 0: version-gate: installing 4.2.7 build 1535 $over
+module-rewritten.mender: 0: version-gate: installing 4.2.8 build 1600 $over | image rewritten | 4.2.8+build.1600;artifact_name=4.2.8+build.1600;$rv=4.2.8+build.1600;rootfs-image.software=4.2.8 build 1600[def] (2019-08-01 10:00:00);rootfs-image.version=4.2.8 build 1600;"
+		two-files two-files - "module-two-files.mender: 1: version-gate: installing 4.2.8 build 1600 over 4.2.7 build 1534/$not_written the artifact holds 2 files, not one image/ | running image | 4.2.8+build.1600_INCONSISTENT;artifact_name=4.2.8+build.1600_INCONSISTENT;$rv=4.2.8+build.1600;rootfs-image.version=4.2.8 build 1600;"
+		no-configuration newer absent "module-newer.mender: 1: $not_written /etc/mender/rootfs-version.conf cannot be read: it names the partition to write (target=PATH)/ $kept"
+		no-target newer "# target=/mnt/firmware" "module-newer.mender: 1: $not_written /etc/mender/rootfs-version.conf names no target as an absolute path (target=PATH)/ $kept"
+		target-not-there newer "target=/mnt/none/firmware" "module-newer.mender: 1: $not_written the target /mnt/none/firmware is not there, or cannot be written/ $kept"
+		relative-target newer "target=firmware" "module-newer.mender: 1: $not_written /etc/mender/rootfs-version.conf names no target as an absolute path (target=PATH)/ $kept"
+		two-targets newer "target=/mnt/firmware
+target=/mnt/firmware" "module-newer.mender: 1: $not_written /etc/mender/rootfs-version.conf names more than one target/ $kept"
+		target-after-other-lines newer "# the firmware partition
+device=/mnt/other
+target=/mnt/firmware" "module-newer.mender: 0: version-gate: installing 4.2.8 build 1600 $over | image newer | 4.2.8+build.1600;artifact_name=4.2.8+build.1600;$rv=4.2.8+build.1600;rootfs-image.version=4.2.8 build 1600;"
+	)
+	local module_dirs=()
+	for ((i = 0; i < ${#module_installs[@]}; i += 4)); do
+		module_dirs+=("$(new_case mender "module-${module_installs[i]}" sample host)")
+		[ "${module_installs[i + 2]}" = - ] || printf '%s' "${module_installs[i + 2]}" >"${module_dirs[-1]}/rootfs-version.conf"
+		read -ra words <<<"${module_installs[i + 1]}"
+		words=("${words[@]/#/$artifacts/module-}")
+		parallel run_case "${module_dirs[-1]}" mender install $((port + 600 + i)) "${words[@]/%/.mender}"
 	done
 	all_run
 
@@ -480,8 +583,8 @@ BusyBox"
 		"4.2.7+build.1534.mender: 1: version-gate: refused: the artifact's version 4.2.7 build 1534 is not newer than the installed 4.2.7 build 1534/ |  | 4.2.7+build.1534;"
 		"4.2.6+build.9999.mender: 1: version-gate: refused: the artifact's version 4.2.6 build 9999 is not newer than the installed 4.2.7 build 1534/ |  | 4.2.7+build.1534;"
 		"release-43.mender: 1: version-gate: refused: the artifact's version cannot be told: it provides no rootfs-image.version/ |  | 4.2.7+build.1534;"
-		"release-44.mender: 1: version-gate: refused: the artifact's version cannot be told: its rootfs-image.version '4.2.8+build.1600' is an artifact name; it holds the version as 4.2.7 build 1534/ |  | 4.2.7+build.1534;"
-		"release-45.mender: 1: version-gate: refused: the artifact's version cannot be told: its rootfs-image.version '4.2.7.1535' is four numbers; it holds the version as 4.2.7 build 1534/ |  | 4.2.7+build.1534;"
+		"release-44.mender: 1: version-gate: refused: the artifact's version cannot be told: its rootfs-image.version '4.2.8+build.' is not VERSION+build.BUILD, the artifact-name form/ |  | 4.2.7+build.1534;"
+		"release-45.mender: 1: version-gate: refused: the artifact's version cannot be told: its rootfs-image.version '4.2.7.1535.1' has more than four numbers (four are FIRST.MAJOR.MINOR.BUILD)/ |  | 4.2.7+build.1534;"
 		"release-46.mender: 1: version-gate: refused: the artifact's version cannot be told: its rootfs-image.version holds a quote, a backslash or a byte other than text/ |  | 4.2.7+build.1534;"
 		"release-47.mender: 1: version-gate: refused: the artifact's version cannot be told: its rootfs-image.version holds a quote, a backslash or a byte other than text/ |  | 4.2.7+build.1534;"
 		"release-48.mender: 1: version-gate: refused: the artifact's version '4.2.8??? build 1600' cannot be compared with the installed 4.2.7 build 1534/ |  | 4.2.7+build.1534;"
@@ -503,6 +606,13 @@ BusyBox"
 		judge "mender install ${installs[i]}" \
 			"$(cat "$dir/installs") | $(cat /dev/null "$dir/injected" "$dir/installed" 2>/dev/null) | $(tr '\n' ';' <"$dir/provides")" \
 			"${gate_expected[i / 3]}"
+	done
+
+	echo "-- Mender client: the update module rootfs-version through the version gate, installing offline: the reason, the firmware partition, the name and provides after"
+	for ((i = 0; i < ${#module_installs[@]}; i += 4)); do
+		dir=${module_dirs[i / 4]}
+		judge "mender module install ${module_installs[i]}" \
+			"$(cat "$dir/installs") | $(cat "$dir/firmware" 2>/dev/null) | $(tr '\n' ';' <"$dir/provides")" "${module_installs[i + 3]}"
 	done
 
 	echo "-- Mender client: the version gate, deployed by the server to the daemon: the statuses, the log, the payload's mark"
@@ -535,14 +645,20 @@ $hostile+build.1;'[qev2-QEV2-B3 qev2-QEV2-B4]';rootfs-image.software: $hostile b
 	# its status, the files written, what it said
 	local written="0 an image.mender; 4.2.7+build.1534;'[qev2-QEV2-B3]';rootfs-image.software: 4.2.7 build 1534[3fa2c91] (2019-06-21 14:05:09);rootfs-image.version: 4.2.7 build 1534; "
 	local not_written="1 ;  version-mender-bootstrap-artifact: $work/bootstrap-faults/FAULT/out/an image.mender not written:"
+	local said_nothing="it said nothing; its output was cut off, or it ended with a status other than 0 or 1"
 	local bootstrap_fault_expected=(
 		"$written"
-		"$not_written version-info gave no versions"
-		"$not_written version-info gave no versions"
-		"$not_written version-info gave no versions"
+		"$not_written the image's version-info gave no versions: $said_nothing"
+		"$not_written the image's version-info gave no versions: $said_nothing"
+		"$not_written the image's version-info gave no versions: $said_nothing"
 		"$written"
 		"$not_written mender-artifact wrote no artifact (exit status 0)"
 		"$not_written cannot move it into place"
+		"$not_written the image tree $work/trees/none is no directory"
+		"$not_written the image's version-info gave no versions: qemu-mips: Could not open '/lib/ld.so.1': No such file or directory"
+		"$not_written the image's version-info gave no versions: $work/trees/no-device-libs/usr/bin/version-info: error while loading shared libraries: libQEVhelpers.so: cannot open shared object file: No such file or directory"
+		"$not_written there is no emulator $work/none/qemu-mips on the build host (--emulator names another)"
+		"$not_written there is no mender-artifact on the build host (PATH)"
 	)
 	for ((i = 0; i < ${#bootstrap_faults[@]}; i++)); do
 		fault=${bootstrap_faults[i]}
@@ -557,7 +673,7 @@ $hostile+build.1;'[qev2-QEV2-B3 qev2-QEV2-B4]';rootfs-image.software: $hostile b
 	# gate's and the usage tables', with the two checks of what was written;
 	# each bootstrap artifact, and each with a fault.
 	mender_alone
-	expect_cases $((1 + ${#table[@]} / 4 * 2 + 2 + ${#boot[@]} / 7 * 2 + ${#installs[@]} / 3 + ${#deploys[@]} / 4 +
+	expect_cases $((1 + ${#table[@]} / 4 * 2 + 2 + ${#boot[@]} / 7 * 2 + ${#installs[@]} / 3 + ${#module_installs[@]} / 4 + ${#deploys[@]} / 4 +
 		gate_cases + usage_cases + 4 + ${#trees[@]} / 2 + ${#bootstrap_faults[@]} + $(mender_alone --count)))
 }
 
@@ -619,7 +735,7 @@ mender_tool() {
 # FILE.new in the way (a directory) stops no piece: each run writes a
 # temporary file of its own.
 mender_usage_cases() {
-	local port=$1 dir out=$work/usage sbin=$stage/sbin share=$stage/share/libversion/mender i
+	local port=$1 dir out=$work/usage sbin=$stage/sbin host=$stage/bin i
 	dir=$(new_case mender usage sample host)
 	mkdir "$dir/busybox"
 	for i in awk tr mktemp chmod mv rm; do
@@ -642,16 +758,16 @@ mender_usage_cases() {
 		"$sbin/version-mender-device-type $out/a $out/b" "2  $d"
 		"$sbin/version-mender-device-type --board qev2 $out/none/device_type" "1  version-mender-device-type: cannot write $out/none/device_type"
 		"$sbin/version-mender-device-type --board qev2 $out/device_type" "0  "
-		"$share/version-mender-bootstrap-artifact --help" "0 $b "
-		"$share/version-mender-bootstrap-artifact $work/trees/sample $out/b.mender" "2  $b"
-		"$share/version-mender-bootstrap-artifact -t qev2 $work/trees/sample" "2  $b"
-		"$share/version-mender-bootstrap-artifact -t qev2 --bogus $work/trees/sample $out/b.mender" "2  $b"
-		"$share/version-mender-bootstrap-artifact -t" "2  $b"
-		"$share/version-mender-bootstrap-artifact -t $(printf 'q\001') $work/trees/sample $out/b.mender" "2  version-mender-bootstrap-artifact: a device type is one word of printable ASCII"
-		"$share/version-mender-bootstrap-artifact -t qev2 $work/trees/sample $out/none/b.mender" "1  version-mender-bootstrap-artifact: $out/none/b.mender not written: no temporary file beside it"
-		"$share/version-mender-bootstrap-artifact --emulator false -t qev2 $work/trees/sample $out/b.mender" "1  version-mender-bootstrap-artifact: $out/b.mender not written: version-info gave no versions"
-		"$share/version-mender-bootstrap-artifact -t qev2 $out/no-program $out/b.mender" "1  version-mender-bootstrap-artifact: $out/b.mender not written: $out/no-program/usr/bin/version-info is no program"
-		"$share/version-mender-bootstrap-artifact -t * -t qev2 $work/trees/sample $out/glob.mender" "0  "
+		"$host/version-mender-bootstrap-artifact --help" "0 $b "
+		"$host/version-mender-bootstrap-artifact $work/trees/sample $out/b.mender" "2  $b"
+		"$host/version-mender-bootstrap-artifact -t qev2 $work/trees/sample" "2  $b"
+		"$host/version-mender-bootstrap-artifact -t qev2 --bogus $work/trees/sample $out/b.mender" "2  $b"
+		"$host/version-mender-bootstrap-artifact -t" "2  $b"
+		"$host/version-mender-bootstrap-artifact -t $(printf 'q\001') $work/trees/sample $out/b.mender" "2  version-mender-bootstrap-artifact: a device type is one word of printable ASCII"
+		"$host/version-mender-bootstrap-artifact -t qev2 $work/trees/sample $out/none/b.mender" "1  version-mender-bootstrap-artifact: $out/none/b.mender not written: $out/none is no directory"
+		"$host/version-mender-bootstrap-artifact --emulator false -t qev2 $work/trees/sample $out/b.mender" "1  version-mender-bootstrap-artifact: $out/b.mender not written: the image's version-info gave no versions: it said nothing; its output was cut off, or it ended with a status other than 0 or 1"
+		"$host/version-mender-bootstrap-artifact -t qev2 $out/no-program $out/b.mender" "1  version-mender-bootstrap-artifact: $out/b.mender not written: $out/no-program/usr/bin/version-info is no program"
+		"$host/version-mender-bootstrap-artifact -t * -t qev2 $work/trees/sample $out/glob.mender" "0  "
 	)
 	usage_cases=$((${#table[@]} / 2))
 	for ((i = 0; i < ${#table[@]}; i += 2)); do
@@ -678,7 +794,7 @@ filler"
 	PATH="$dir/bin:$dir/busybox:$PATH" busybox sh "$sbin/version-mender-artifact-info" "$out/a b*/artifact info" 2>&1
 	# (and the board left to its default)
 	PATH="$dir/bin:$dir/busybox:$PATH" busybox sh "$sbin/version-mender-device-type" "$out/a b*/device type" 2>&1
-	PATH="$dir/bin:$dir/busybox:$PATH" busybox sh "$share/version-mender-bootstrap-artifact" -t qev2 "$work/trees/sample" "$out/a b*/b .mender" 2>&1
+	PATH="$dir/bin:$dir/busybox:$PATH" busybox sh "$host/version-mender-bootstrap-artifact" -t qev2 "$work/trees/sample" "$out/a b*/b .mender" 2>&1
 	# (and one of a boot before removed, where there is no version-info)
 	: >"$out/a b*/old type"
 	PATH="$dir/busybox:$PATH" busybox sh "$sbin/version-mender-device-type" "$out/a b*/old type" 2>/dev/null
@@ -739,10 +855,23 @@ mender_gate_cases() {
 			"$untold its rootfs-image.version holds a quote, a backslash or a byte other than text"
 		unicode-escape "{\"artifact_provides\":{$v:\"4.2.8\\u0020build 1600\"}}" \
 			"$untold its rootfs-image.version holds a quote, a backslash or a byte other than text"
-		name-form "{\"artifact_provides\":{$v:\"4.2.8+build.1600  (beta)\"}}" \
-			"$untold its rootfs-image.version '4.2.8+build.1600  (beta)' is an artifact name; it holds the version as 4.2.7 build 1534"
-		four-numbers "{\"artifact_provides\":{$v:\"4.2.10.1\"}}" \
-			"$untold its rootfs-image.version '4.2.10.1' is four numbers; it holds the version as 4.2.7 build 1534"
+		name-form "{\"artifact_provides\":{$v:\"4.2.8+build.1600\"}}" "$newer"
+		name-form-older-build "{\"artifact_provides\":{$v:\"4.2.7+build.1533\"}}" \
+			"$refused 4.2.7 build 1533 is not newer than the installed 4.2.7 build 1534"
+		name-form-text-minor "{\"artifact_provides\":{$v:\"4.2.7b+build.2\"}}" "0 version-gate: installing 4.2.7b build 2 over 4.2.7 build 1534"
+		name-form-split-at-the-last "{\"artifact_provides\":{$v:\"4.2.6+build.9+build.1\"}}" \
+			"$refused 4.2.6+build.9 build 1 is not newer than the installed 4.2.7 build 1534"
+		name-form-build-not-a-number "{\"artifact_provides\":{$v:\"4.2.8+build.1600  (beta)\"}}" \
+			"$untold its rootfs-image.version '4.2.8+build.1600  (beta)' is not VERSION+build.BUILD, the artifact-name form"
+		name-form-build-too-big "{\"artifact_provides\":{$v:\"4.2.8+build.2147483648\"}}" \
+			"1 version-info: not a software version: '4.2.8 build 2147483648': the build '2147483648' is larger than 2147483647 (expected installed, 4.2.7, 4.2.7 build 1534 or a full version text) version-gate: refused: the artifact's version '4.2.8+build.2147483648' cannot be compared with the installed 4.2.7 build 1534"
+		four-numbers "{\"artifact_provides\":{$v:\"4.2.10.1\"}}" "0 version-gate: installing 4.2.10 build 1 over 4.2.7 build 1534"
+		four-numbers-older-build "{\"artifact_provides\":{$v:\"4.2.7.1533\"}}" \
+			"$refused 4.2.7 build 1533 is not newer than the installed 4.2.7 build 1534"
+		four-numbers-dots "{\"artifact_provides\":{$v:\"4.2..7\"}}" \
+			"1 version-info: not a software version: '4.2..7': the minor '.7' is neither a number nor a word such as 7b, 7-rc1 or rc1 (expected installed, 4.2.7, 4.2.7 build 1534 or a full version text) version-gate: refused: the artifact's version '4.2..7' cannot be compared with the installed 4.2.7 build 1534"
+		five-numbers "{\"artifact_provides\":{$v:\"4.2.7.1535.1\"}}" \
+			"$untold its rootfs-image.version '4.2.7.1535.1' has more than four numbers (four are FIRST.MAJOR.MINOR.BUILD)"
 		no-header - "$untold the client wrote no payload header (/var/lib/mender/modules/v3/payloads/0000/tree/header/type-info)"
 	)
 	local dir i headers=()

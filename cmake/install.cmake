@@ -13,7 +13,8 @@
 #                handler (libexec/libversion), Mender's inventory script
 #                (share/mender/inventory), artifact_info and device type
 #                scripts (sbin), version gate (share/libversion/mender) and
-#                update module (share/mender/modules/v3)
+#                update module (share/mender/modules/v3), and the
+#                monitoring pieces (below)
 #   host-tools   what runs on the build host, never on the device: Mender's
 #                bootstrap artifact writer (bin), only when asked for
 # A plain cmake --install installs runtime and development. Firmware builds
@@ -94,3 +95,29 @@ install(PROGRAMS ${integrations}/mender/rootfs-version DESTINATION ${CMAKE_INSTA
 # never part of a device's install.
 install(PROGRAMS ${integrations}/mender/version-mender-bootstrap-artifact DESTINATION ${CMAKE_INSTALL_BINDIR}
 	COMPONENT host-tools EXCLUDE_FROM_ALL)
+# Monitoring: the ENTITY-MIB handler for snmpd (libexec/libversion) and
+# the snmpd.conf line naming it (etc/snmp/snmpd.conf.d), the LLDP-MED
+# inventory and Prometheus textfile writers (sbin), the Zabbix agent's
+# items (etc/zabbix_agentd.conf.d).
+install(PROGRAMS ${integrations}/monitoring/version-lldp-inventory ${integrations}/monitoring/version-prometheus
+	DESTINATION ${CMAKE_INSTALL_SBINDIR} COMPONENT integrations EXCLUDE_FROM_ALL)
+install(PROGRAMS ${integrations}/monitoring/version-snmp-entity DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/libversion
+	COMPONENT integrations EXCLUDE_FROM_ALL)
+install(FILES ${integrations}/monitoring/zabbix_agentd.conf DESTINATION ${CMAKE_INSTALL_SYSCONFDIR}/zabbix_agentd.conf.d
+	RENAME libversion.conf COMPONENT integrations EXCLUDE_FROM_ALL)
+# The snmpd.conf line names the handler where this install puts it, written
+# in a folder of each install's own, as the system.conf lines above.
+install(CODE "
+	cmake_path(ABSOLUTE_PATH CMAKE_INSTALL_PREFIX NORMALIZE OUTPUT_VARIABLE prefix)
+	cmake_path(APPEND prefix \"${CMAKE_INSTALL_LIBEXECDIR}/libversion/version-snmp-entity\" OUTPUT_VARIABLE handler)
+	file(READ \"${integrations}/monitoring/snmpd.conf\" conf)
+	string(REPLACE \"/usr/libexec/libversion/version-snmp-entity\" \"\${handler}\" conf \"\${conf}\")
+	string(MD5 install_id \"\$ENV{DESTDIR}\${prefix}\")
+	string(RANDOM LENGTH 8 try)
+	set(conf_dir \"${PROJECT_BINARY_DIR}/snmpd.conf-\${install_id}-\${try}\")
+	file(WRITE \"\${conf_dir}/libversion.conf\" \"\${conf}\")
+	cmake_path(APPEND prefix \"${CMAKE_INSTALL_SYSCONFDIR}/snmp/snmpd.conf.d\" OUTPUT_VARIABLE conf_destination)
+	file(INSTALL \"\${conf_dir}/libversion.conf\" DESTINATION \"\${conf_destination}\"
+		FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+	file(REMOVE_RECURSE \"\${conf_dir}\")
+" COMPONENT integrations EXCLUDE_FROM_ALL)

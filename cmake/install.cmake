@@ -121,3 +121,81 @@ install(CODE "
 		FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 	file(REMOVE_RECURSE \"\${conf_dir}\")
 " COMPONENT integrations EXCLUDE_FROM_ALL)
+
+# The boot-time wiring (integrations/init), in three components, none in a
+# plain install:
+#   init            /etc/default/libversion, the settings, and the
+#                   writers' driver libexec/libversion/libversion-boot
+#   init-sysv       /etc/init.d/S30libversion (busybox init and SysV)
+#   init-systemd    the units libversion-{swupdate,mender,prometheus,lldp}.service
+#                   in VERSION_SYSTEMD_UNIT_DIR
+#   read-only-root  the links at the clients' fixed paths into
+#                   VERSION_RUN_DIR: /etc/hwrevision, /etc/sw-versions,
+#                   /etc/swupdate/identify.cfg, /etc/mender/artifact_info
+# The paths in them are the install's own, taken at install time (as for
+# the RAUC lines above): /etc for the prefix /usr or /, else the prefix's
+# sysconfdir.
+set(VERSION_RUN_DIR "/run/libversion" CACHE PATH
+	"The writable directory of the boot-time writers' files, where the read-only root's links point")
+set(VERSION_SYSTEMD_UNIT_DIR "lib/systemd/system" CACHE PATH "Where the systemd units go, under the prefix")
+set(init ${PROJECT_SOURCE_DIR}/integrations/init)
+set(init_paths "
+	cmake_path(ABSOLUTE_PATH CMAKE_INSTALL_PREFIX NORMALIZE OUTPUT_VARIABLE prefix)
+	string(REGEX REPLACE \"(.)/$\" \"\\\\1\" prefix \"\${prefix}\")
+	if(IS_ABSOLUTE \"${CMAKE_INSTALL_SYSCONFDIR}\")
+		set(sysconfdir \"${CMAKE_INSTALL_SYSCONFDIR}\")
+	elseif(prefix STREQUAL \"/usr\" OR prefix STREQUAL \"/\")
+		set(sysconfdir /${CMAKE_INSTALL_SYSCONFDIR})
+	else()
+		cmake_path(APPEND prefix \"${CMAKE_INSTALL_SYSCONFDIR}\" OUTPUT_VARIABLE sysconfdir)
+	endif()
+	cmake_path(APPEND prefix \"${CMAKE_INSTALL_LIBEXECDIR}\" OUTPUT_VARIABLE libexecdir)
+")
+# init_install SOURCE DESTINATION MODE...: SOURCE with its @NAME@ paths
+# filled in, installed into DESTINATION (a CMake expression of the paths
+# above) in a folder of this install's own, as the RAUC lines are.
+function(init_install component source destination)
+	cmake_path(GET source FILENAME name)
+	install(CODE "${init_paths}
+		file(READ \"${init}/${source}\" text)
+		string(REPLACE \"@LIBEXECDIR@\" \"\${libexecdir}\" text \"\${text}\")
+		string(REPLACE \"@SYSCONFDIR@\" \"\${sysconfdir}\" text \"\${text}\")
+		string(REPLACE \"@RUN_DIR@\" \"${VERSION_RUN_DIR}\" text \"\${text}\")
+		string(MD5 install_id \"\$ENV{DESTDIR}\${prefix}\")
+		string(RANDOM LENGTH 8 try)
+		set(dir \"${PROJECT_BINARY_DIR}/init-\${install_id}-\${try}\")
+		file(WRITE \"\${dir}/${name}\" \"\${text}\")
+		file(INSTALL \"\${dir}/${name}\" DESTINATION \"${destination}\" FILE_PERMISSIONS ${ARGN})
+		file(REMOVE_RECURSE \"\${dir}\")
+	" COMPONENT ${component} EXCLUDE_FROM_ALL)
+endfunction()
+set(program OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(data OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+init_install(init libversion-boot "\${libexecdir}/libversion" ${program})
+# The settings keep their name on the device.
+install(CODE "${init_paths}
+	file(READ \"${init}/libversion.default\" text)
+	string(REPLACE \"LIBVERSION_DIR=/run/libversion\" \"LIBVERSION_DIR=${VERSION_RUN_DIR}\" text \"\${text}\")
+	string(MD5 install_id \"\$ENV{DESTDIR}\${prefix}\")
+	string(RANDOM LENGTH 8 try)
+	set(dir \"${PROJECT_BINARY_DIR}/init-\${install_id}-\${try}\")
+	file(WRITE \"\${dir}/libversion\" \"\${text}\")
+	file(INSTALL \"\${dir}/libversion\" DESTINATION \"\${sysconfdir}/default\" FILE_PERMISSIONS ${data})
+	file(REMOVE_RECURSE \"\${dir}\")
+" COMPONENT init EXCLUDE_FROM_ALL)
+init_install(init-sysv S30libversion "\${sysconfdir}/init.d" ${program})
+foreach(unit swupdate mender prometheus lldp)
+	init_install(init-systemd libversion-${unit}.service "\${prefix}/${VERSION_SYSTEMD_UNIT_DIR}" ${data})
+endforeach()
+# A link is made where it is installed (DESTDIR and all), pointing at the
+# directory on the device.
+foreach(link hwrevision sw-versions swupdate/identify.cfg mender/artifact_info)
+	cmake_path(GET link FILENAME name)
+	install(CODE "${init_paths}
+		set(at \"\$ENV{DESTDIR}\${sysconfdir}/${link}\")
+		cmake_path(GET at PARENT_PATH parent)
+		file(MAKE_DIRECTORY \"\${parent}\")
+		message(STATUS \"Installing: \${at} -> ${VERSION_RUN_DIR}/${name}\")
+		file(CREATE_LINK \"${VERSION_RUN_DIR}/${name}\" \"\${at}\" SYMBOLIC)
+	" COMPONENT read-only-root EXCLUDE_FROM_ALL)
+endforeach()

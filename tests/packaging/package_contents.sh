@@ -88,16 +88,9 @@ holding() {
 	done
 }
 
-# Buildroot: the target under each choice of sub-options (as Kconfig leaves
-# them: a piece selects version-info), then staging.
-buildroot_cases=(
-	"the library alone||library others"
-	"version-info|VERSION_INFO|library tool others"
-	"SWUpdate's pieces|VERSION_INFO SWUPDATE|library tool swupdate others"
-	"RAUC's pieces|VERSION_INFO RAUC|library tool rauc others"
-	"Mender's pieces|VERSION_INFO MENDER|library tool mender others"
-	"every piece|VERSION_INFO SWUPDATE RAUC MENDER|library tool swupdate rauc mender others"
-)
+# Buildroot: its staging (its target, under each choice of sub-options, is
+# tests/packaging/buildroot/targets.sh's, from the package's own Config.in
+# and .mk).
 buildroot_staging="$(holding library tool headers pkgconfig cmake man3 man1)
 usr/lib/cmake/libversion/libversionTargets-release.cmake"
 
@@ -156,96 +149,7 @@ tree_files() {
 
 # ---- Buildroot -------------------------------------------------------------------
 
-# The target as given, parted: what the plain install put there (with what
-# other packages put beside it), and what the integrations component adds,
-# the pieces, which cmake below installs where the package asks for them.
-plain=$work/target-plain
-integrations=$work/target-integrations
-cp -a "$br_target" "$plain"
-mkdir -p "$integrations"
-for file in $(holding swupdate rauc mender); do
-	[ -e "$plain/$file" ] || continue # missing, as the cases will say
-	mkdir -p "$integrations/${file%/*}"
-	mv "$plain/$file" "$integrations/$file"
-done
-find "$plain" -mindepth 1 -type d -empty -delete
-for file in $(holding others); do
-	mkdir -p "$plain/${file%/*}"
-	printf 'another package\n' >"$plain/$file"
-done
-
-# cmake, as the package's hook runs it to install the integrations
-cat >"$work/cmake" <<'EOF'
-#!/bin/sh
-if [ "$1 $3 $4" != "--install --component integrations" ] || [ "$2" != "$BUILD" ] || [ ! -d "${DESTDIR:-}" ]; then
-	printf 'cmake %s (DESTDIR=%s): not the integrations install\n' "$*" "${DESTDIR:-}" >&2
-	exit 1
-fi
-cp -a "$INTEGRATIONS"/. "$DESTDIR"/
-EOF
-chmod +x "$work/cmake"
-
-# What of Buildroot the package's .mk needs for its post-install hooks to
-# run as Buildroot runs them.
-cat >"$work/buildroot.mk" <<'EOF'
-SHELL := /bin/bash
-define sep
-
-
-endef
-qstrip = $(strip $(subst ",,$(1)))
-BR2_EXTERNAL_LIBVERSION_PATH := $(abspath $(dir $(MK))../..)
-BR2_CMAKE := $(CMAKE)
-LIBVERSION_BUILDDIR := $(BUILD)
-include $(MK)
-post-install-target:
-	$(foreach hook,$(LIBVERSION_POST_INSTALL_TARGET_HOOKS),$(call $(hook))$(sep))
-EOF
-
-# target_finalize DIR: what Buildroot's target-finalize removes from a
-# target before the image is made (the stripping aside)
-target_finalize() {
-	local t=$1
-	rm -rf "$t/usr/include" "$t/usr/share/aclocal" "$t/usr/lib/pkgconfig" "$t/usr/share/pkgconfig" \
-		"$t/usr/lib/cmake" "$t/usr/share/cmake" "$t/usr/lib/rpm" "$t/usr/doc"
-	find "$t/usr/lib" "$t/usr/share" -name '*.cmake' -delete 2>/dev/null
-	find "$t/lib" "$t/usr/lib" "$t/usr/libexec" \( -name '*.a' -o -name '*.la' -o -name '*.prl' \) -delete 2>/dev/null
-	rm -rf "$t/usr/share/gdb" "$t/usr/share/bash-completion" "$t/etc/bash_completion.d" "$t/usr/share/zsh"
-	rm -rf "$t/usr/man" "$t/usr/share/man" "$t/usr/info" "$t/usr/share/info" "$t/usr/share/doc" \
-		"$t/usr/share/gtk-doc"
-	rmdir "$t/usr/share" 2>/dev/null
-	return 0
-}
-
-# buildroot_target SOURCE TREE OPTIONS...: TREE, a copy of the target
-# SOURCE, as the package leaves it with OPTIONS (sub-options without
-# BR2_PACKAGE_LIBVERSION_) set to y, after target-finalize
-buildroot_target() {
-	local source=$1 tree=$2 option vars=()
-	shift 2
-	for option in "$@"; do
-		vars+=("BR2_PACKAGE_LIBVERSION_$option=y")
-	done
-	rm -rf "$tree"
-	cp -a "$source" "$tree" || return 1
-	BUILD=$work/build INTEGRATIONS=$integrations make -s -f "$work/buildroot.mk" post-install-target \
-		MK="$mk" CMAKE="$work/cmake" BUILD="$work/build" TARGET_DIR="$tree" "${vars[@]}" >"$tree.log" 2>&1 ||
-		return 1
-	target_finalize "$tree"
-}
-
 echo "Buildroot:"
-n=0
-for row in "${buildroot_cases[@]}"; do
-	IFS='|' read -r name options parts <<<"$row"
-	n=$((n + 1))
-	# shellcheck disable=SC2086 # the options and parts are words
-	if buildroot_target "$plain" "$work/br-$n" $options; then
-		tally "$(judge "target, $name" "$(holding $parts)" "$(tree_files "$work/br-$n")")"
-	else
-		not_ok "target, $name" "the package's hooks failed: $(tr '\n' ' ' <"$work/br-$n.log")"
-	fi
-done
 # Staging is a sysroot: beside the package's files it holds the device's
 # libraries and headers as the vendor's package installs them, which no
 # name tells from a stand-in there (the target and the packages show that
@@ -442,7 +346,7 @@ fi
 
 # Faults planted in copies of the installs, each of which must come out
 # "not ok", naming what is wrong: a stand-in of a device library beside the
-# library, a file that the table does not name, a file no package ships.
+# library, a file no package ships.
 echo "Known bad (each judged not ok):"
 # known_bad NAME VERDICT WRONG...: VERDICT, the judgement of the case NAME,
 # says not ok and names each WRONG
@@ -460,16 +364,6 @@ known_bad() {
 	done
 	tally "   ok - $name: judged not ok (${verdict#*: })"
 }
-planted=$work/planted-target
-cp -a "$plain" "$planted" && cp "$plain/usr/lib/libversion.so" "$planted/usr/lib/libQEVhelpers.so" &&
-	printf '#!/bin/sh\n' >"$planted/usr/sbin/version-extra"
-name="Buildroot target, version-info, with a stand-in and a program of its own"
-if buildroot_target "$planted" "$work/br-planted" VERSION_INFO; then
-	known_bad "$name" "$(judge "$name" "$(holding library tool others)" "$(tree_files "$work/br-planted")")" \
-		"a stand-in: usr/lib/libQEVhelpers.so;" "not expected: usr/lib/libQEVhelpers.so, usr/sbin/version-extra;"
-else
-	not_ok "$name" "the package's hooks failed: $(tr '\n' ' ' <"$work/br-planted.log")"
-fi
 planted=$work/planted-install
 cp -a "$oe_install" "$planted" && cp "$oe_install/usr/lib/libversion.so" "$planted/usr/lib/liblsyslog.so" &&
 	cp "$oe_install/usr/lib/libversion.so" "$planted/usr/lib/libversion.so.1"

@@ -160,8 +160,17 @@ buildroot_host() {
 }
 
 # The configure line of Buildroot's cmake-package for a target package, in
-# the package's source directory.
+# the package's source directory, with the package's own options as its
+# .mk gives them (BR2_PIC_PIE, as the wrapper's hardening has it).
+br_mk=$source_dir/packaging/buildroot/package/libversion/libversion.mk
+buildroot_conf_opts() {
+	make -s -f "$here/buildroot/buildroot.mk" MK="$br_mk" BUILD="$br_build" BR2_PIC_PIE=y print-LIBVERSION_CONF_OPTS
+}
 buildroot_configure() {
+	local opts
+	opts=$(buildroot_conf_opts) || return 1
+	echo "LIBVERSION_CONF_OPTS = $opts"
+	# shellcheck disable=SC2086 # the options are words
 	(cd "$br_build" && rm -f CMakeCache.txt &&
 		cmake "$br_build" -G"Unix Makefiles" -DCMAKE_MAKE_PROGRAM="make" \
 			-DCMAKE_TOOLCHAIN_FILE="$br_host/share/buildroot/toolchainfile.cmake" \
@@ -169,7 +178,7 @@ buildroot_configure() {
 			-DBUILD_DOC=OFF -DBUILD_DOCS=OFF -DBUILD_EXAMPLE=OFF -DBUILD_EXAMPLES=OFF \
 			-DBUILD_TEST=OFF -DBUILD_TESTS=OFF -DBUILD_TESTING=OFF -DBUILD_SHARED_LIBS=ON \
 			-DCMAKE_RULE_MESSAGES=OFF -DCMAKE_INSTALL_MESSAGE=NEVER \
-			-DVERSION_DEVICE_LIBS=sysroot)
+			$opts)
 }
 
 buildroot() {
@@ -182,10 +191,21 @@ buildroot() {
 	before=$(cd "$br_build" && find tests bench fuzz | sort)
 	quietly "Buildroot's configure" buildroot_configure || return 1
 	quietly "Buildroot's build" cmake --build "$br_build" -j"$jobs" -- || return 1
-	quietly "Buildroot's installs" sh -c '
-		DESTDIR=$1 cmake --install "$3" && DESTDIR=$2 cmake --install "$3" &&
-		DESTDIR=$1 cmake --install "$3" --component integrations &&
-		DESTDIR=$2 cmake --install "$3" --component integrations' sh "$br_staging" "$br_target" "$br_build" || return 1
+	# The device libraries are staging's: the build made none of its own.
+	local built
+	built=$(find "$br_build" -name 'libQEVhelpers.so*' -o -name 'libfactory.so*' -o -name 'liblsyslog.so*' | tr '\n' ' ')
+	if [ -z "$built" ]; then
+		ok "the device libraries from staging, by the .mk's options: no stand-in built"
+	else
+		not_ok "the build made its own device libraries (the .mk's options: $(buildroot_conf_opts)): $built"
+	fi
+	quietly "Buildroot's staging install" sh -c 'DESTDIR=$1 cmake --install "$2"' sh "$br_staging" "$br_build" || return 1
+	# The targets the package makes, under each choice of its options and
+	# each layout of /usr; the one with every update system is the target
+	# that the checks below take.
+	echo "-- Buildroot's target, by the package's Config.in and .mk, on the skeleton"
+	"$here/buildroot/targets.sh" "$br" || failures=$((failures + 1))
+	[ -d "$br/target-firmware" ] && rm -rf "$br_target" && cp -a "$br/target-firmware" "$br_target" || return 1
 	after=$(cd "$br_build" && find tests bench fuzz | sort)
 	if [ "$before" = "$after" ]; then
 		ok "BUILD_TESTING=OFF: nothing configured or built under tests/, bench/ or fuzz/"
@@ -222,7 +242,7 @@ buildroot_finalize() {
 # The installs with BUILD_TESTING=OFF hold what they hold with tests on.
 same_components() {
 	local component on off
-	for component in runtime development integrations; do
+	for component in runtime development integrations init init-sysv init-systemd read-only-root; do
 		rm -rf "$work/with-tests" "$work/without-tests"
 		DESTDIR=$work/with-tests cmake --install "$lfs" --prefix /usr --component "$component" >/dev/null
 		DESTDIR=$work/without-tests cmake --install "$br_build" --component "$component" >/dev/null

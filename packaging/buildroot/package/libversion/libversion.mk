@@ -21,61 +21,115 @@ LIBVERSION_OVERRIDE_SRCDIR_RSYNC_EXCLUSIONS = --exclude /build
 LIBVERSION_LICENSE = PROPRIETARY
 LIBVERSION_REDISTRIBUTE = NO
 LIBVERSION_INSTALL_STAGING = YES
-LIBVERSION_DEPENDENCIES = $(call qstrip,$(BR2_PACKAGE_LIBVERSION_DEVICE_LIBS_PACKAGE))
+LIBVERSION_DEPENDENCIES = qev-device-libs
 # The device's libraries and their headers from staging, never the
-# project's stand-ins.
-LIBVERSION_CONF_OPTS = -DVERSION_DEVICE_LIBS=sysroot
+# project's stand-ins; the boot's files where the read-only root's links
+# point.
+LIBVERSION_CONF_OPTS = -DVERSION_DEVICE_LIBS=sysroot -DVERSION_RUN_DIR=/run/libversion
 
-# What each sub-option adds to the target, where the install puts it.
+# version-info follows the integrator's hardening: position-independent
+# where every program is.
+ifeq ($(BR2_PIC_PIE),y)
+LIBVERSION_CONF_OPTS += -DVERSION_INFO_PIE=ON
+else
+LIBVERSION_CONF_OPTS += -DVERSION_INFO_PIE=OFF
+endif
+
+# What each sub-option adds to the target, where the install puts it
+# (merged bin or not: usr/sbin is the path the install writes).
 LIBVERSION_VERSION_INFO_FILES = usr/bin/version-info
 LIBVERSION_SWUPDATE_FILES = \
 	usr/sbin/version-swupdate-files \
 	usr/sbin/version-swupdate-identify \
-	usr/share/libversion/swupdate
+	usr/share/libversion/swupdate/version-gate.lua \
+	etc/hwrevision \
+	etc/sw-versions \
+	etc/swupdate/identify.cfg \
+	usr/lib/systemd/system/libversion-swupdate.service
 LIBVERSION_RAUC_FILES = \
-	usr/share/libversion/rauc \
-	usr/libexec/libversion
+	usr/share/libversion/rauc/install-check \
+	usr/share/libversion/rauc/system.conf \
+	usr/libexec/libversion/rauc-system-info
 LIBVERSION_MENDER_FILES = \
 	usr/sbin/version-mender-artifact-info \
 	usr/sbin/version-mender-device-type \
-	usr/share/libversion/mender \
-	usr/share/mender/inventory/mender-inventory-version
+	usr/share/libversion/mender/Download_Leave_00_version-gate \
+	usr/share/mender/inventory/mender-inventory-version \
+	etc/mender/artifact_info \
+	usr/lib/systemd/system/libversion-mender.service
+LIBVERSION_SNMP_FILES = \
+	usr/libexec/libversion/version-snmp-entity \
+	etc/snmp/snmpd.conf.d/libversion.conf
+LIBVERSION_LLDP_FILES = \
+	usr/sbin/version-lldp-inventory \
+	usr/lib/systemd/system/libversion-lldp.service
+LIBVERSION_PROMETHEUS_FILES = \
+	usr/sbin/version-prometheus \
+	usr/lib/systemd/system/libversion-prometheus.service
+LIBVERSION_ZABBIX_FILES = \
+	etc/zabbix_agentd.conf.d/libversion.conf
 
-ifneq ($(BR2_PACKAGE_LIBVERSION_VERSION_INFO),y)
-LIBVERSION_UNSELECTED_FILES += $(LIBVERSION_VERSION_INFO_FILES)
+LIBVERSION_PIECES = SWUPDATE RAUC MENDER SNMP LLDP PROMETHEUS ZABBIX
+# the pieces with a writer that runs at boot
+LIBVERSION_WRITERS = SWUPDATE MENDER LLDP PROMETHEUS
+LIBVERSION_SELECTED = $(foreach p,$(LIBVERSION_PIECES),$(if $(BR2_PACKAGE_LIBVERSION_$(p)),$(p)))
+LIBVERSION_UNSELECTED_FILES = \
+	$(if $(BR2_PACKAGE_LIBVERSION_VERSION_INFO),,$(LIBVERSION_VERSION_INFO_FILES)) \
+	$(foreach p,$(filter-out $(LIBVERSION_SELECTED),$(LIBVERSION_PIECES)),$(LIBVERSION_$(p)_FILES)) \
+	$(LIBVERSION_HOST_TOOLS_FILES)
+# Build-host tools, never on the device (but in an install that predates
+# their own component).
+LIBVERSION_HOST_TOOLS_FILES = usr/share/libversion/mender/version-mender-bootstrap-artifact
+
+# The components of the target: the library and the tool; the pieces and,
+# where one writes at boot, the settings and their driver; the links of a
+# read-only root. The init system's own go in by its hook below.
+LIBVERSION_TARGET_COMPONENTS = runtime
+ifneq ($(LIBVERSION_SELECTED),)
+LIBVERSION_TARGET_COMPONENTS += integrations
+endif
+ifneq ($(filter $(LIBVERSION_WRITERS),$(LIBVERSION_SELECTED)),)
+LIBVERSION_TARGET_COMPONENTS += init
+LIBVERSION_BOOT_WRITERS = y
+ifeq ($(BR2_PACKAGE_LIBVERSION_READ_ONLY_ROOT),y)
+LIBVERSION_TARGET_COMPONENTS += read-only-root
+endif
 endif
 
-ifneq ($(BR2_PACKAGE_LIBVERSION_SWUPDATE),y)
-LIBVERSION_UNSELECTED_FILES += $(LIBVERSION_SWUPDATE_FILES)
-endif
-
-ifneq ($(BR2_PACKAGE_LIBVERSION_RAUC),y)
-LIBVERSION_UNSELECTED_FILES += $(LIBVERSION_RAUC_FILES)
-endif
-
-ifneq ($(BR2_PACKAGE_LIBVERSION_MENDER),y)
-LIBVERSION_UNSELECTED_FILES += $(LIBVERSION_MENDER_FILES)
-endif
-
-# The update systems' pieces are no part of a plain install; the
-# component installs them all, and what was not selected goes again.
-ifneq ($(BR2_PACKAGE_LIBVERSION_SWUPDATE)$(BR2_PACKAGE_LIBVERSION_RAUC)$(BR2_PACKAGE_LIBVERSION_MENDER),)
-define LIBVERSION_INSTALL_INTEGRATIONS
-	$(TARGET_MAKE_ENV) $(LIBVERSION_BUILD_ENV) DESTDIR=$(TARGET_DIR) \
-		$(BR2_CMAKE) --install $(LIBVERSION_BUILDDIR) --component integrations
+# LIBVERSION_INSTALL_COMPONENTS COMPONENTS: installs them into a folder of
+# the build's own, takes out what was not selected there, and copies the
+# rest into the target: nothing of the target is removed, and a folder that
+# is a link there (usr/sbin with merged bin, sbin with merged usr) stays
+# one.
+define LIBVERSION_INSTALL_COMPONENTS
+	rm -rf $(@D)/target-install
+	$(foreach c,$(1),$(TARGET_MAKE_ENV) DESTDIR=$(@D)/target-install \
+		$(BR2_CMAKE) --install $(LIBVERSION_BUILDDIR) --component $(c)$(sep))
+	cd $(@D)/target-install && rm -rf $(LIBVERSION_UNSELECTED_FILES)
+	find $(@D)/target-install -depth -mindepth 1 -type d -empty -delete
+	rsync -a --keep-dirlinks --no-perms --no-times $(@D)/target-install/ $(TARGET_DIR)/
+	rm -rf $(@D)/target-install
 endef
-LIBVERSION_POST_INSTALL_TARGET_HOOKS += LIBVERSION_INSTALL_INTEGRATIONS
+
+define LIBVERSION_INSTALL_TARGET_CMDS
+	$(call LIBVERSION_INSTALL_COMPONENTS,$(LIBVERSION_TARGET_COMPONENTS))
+endef
+
+ifeq ($(LIBVERSION_BOOT_WRITERS),y)
+define LIBVERSION_INSTALL_INIT_SYSV
+	$(call LIBVERSION_INSTALL_COMPONENTS,init-sysv)
+endef
+define LIBVERSION_INSTALL_INIT_SYSTEMD
+	$(call LIBVERSION_INSTALL_COMPONENTS,init-systemd)
+endef
 endif
 
-# Each file or folder, then the folders it leaves empty (the paths are
-# relative to the target: never above it). Without a piece selected,
-# nothing of them was installed.
-define LIBVERSION_REMOVE_UNSELECTED
-	cd $(TARGET_DIR) && for f in $(LIBVERSION_UNSELECTED_FILES); do \
-		rm -rf "$$f" && \
-		{ [ ! -d "$${f%/*}" ] || rmdir -p --ignore-fail-on-non-empty "$${f%/*}"; } || exit 1; \
-	done
+# The build host's tools (Mender's bootstrap artifact writer) in
+# HOST_DIR/bin, for a post-image script.
+define LIBVERSION_INSTALL_HOST_TOOLS
+	$(TARGET_MAKE_ENV) $(BR2_CMAKE) --install $(LIBVERSION_BUILDDIR) \
+		--component host-tools --prefix $(HOST_DIR)
 endef
-LIBVERSION_POST_INSTALL_TARGET_HOOKS += LIBVERSION_REMOVE_UNSELECTED
+LIBVERSION_POST_INSTALL_STAGING_HOOKS += LIBVERSION_INSTALL_HOST_TOOLS
 
 $(eval $(cmake-package))

@@ -4,8 +4,8 @@ boot loader (/proc/cmdline) and hardware (the factory settings); version-info \
 prints and compares them. The update systems' and monitoring agents' pieces \
 are packaged where their layers are (dynamic-layers/)."
 # The vendor's repository: a placeholder for its host and path, set in the
-# distro or local.conf (LIBVERSION_REPO = "git.vendor.example/fw/libversion.git").
-LIBVERSION_REPO ??= "git.example.com/device/libversion.git"
+# distro or local.conf (LIBVERSION_REPO = "git.vendor.example/firmware/libversion").
+LIBVERSION_REPO ??= "git.example.com/device/libversion"
 HOMEPAGE = "https://${LIBVERSION_REPO}"
 SECTION = "libs"
 # The vendor's own licence, the file LICENSE at the top of the tree. (Master

@@ -1,24 +1,31 @@
-SUMMARY = "The device's version library, its version-info tool and the update systems' pieces"
+SUMMARY = "The device's version library and its version-info tool"
 DESCRIPTION = "libversion.so tells the device's software build (/etc/version), \
 boot loader (/proc/cmdline) and hardware (the factory settings); version-info \
-prints and compares them, and the update systems' pieces hand them to \
-SWUpdate, RAUC and the Mender client."
+prints and compares them. The update systems' and monitoring agents' pieces \
+are packaged where their layers are (dynamic-layers/)."
+# The vendor's repository: a placeholder for its host and path, set in the
+# distro or local.conf (LIBVERSION_REPO = "git.vendor.example/firmware/libversion").
+LIBVERSION_REPO ??= "git.example.com/device/libversion"
+HOMEPAGE = "https://${LIBVERSION_REPO}"
 SECTION = "libs"
-# The project has no licence file: the device's own software. (OpenEmbedded's
-# master warns that CLOSED is deprecated; with a licence file in the sources
-# this becomes LICENSE = "LicenseRef-libversion" and
-# NO_GENERIC_LICENSE[LicenseRef-libversion] = "LICENSE".)
-LICENSE = "CLOSED"
+# The vendor's own licence, the file LICENSE at the top of the tree. (Master
+# names a LicenseRef by what follows the prefix, older releases by the whole.)
+LICENSE = "LicenseRef-libversion"
+LIC_FILES_CHKSUM = "file://LICENSE;md5=f65ab0cbe7e6c0c3e02373810059088c"
+NO_GENERIC_LICENSE[libversion] = "LICENSE"
+NO_GENERIC_LICENSE[LicenseRef-libversion] = "LICENSE"
+# No CVE is filed for the vendor's library; cve-check must not take those of
+# another project called libversion for its own.
+CVE_PRODUCT = "qev:libversion"
 
-# The checkout this layer is part of. A release tarball instead, in a
-# .bbappend:
-#   EXTERNALSRC = ""
-#   SRC_URI = "https://releases.example.com/libversion/libversion-${PV}.tar.gz"
-#   SRC_URI[sha256sum] = "..."
-# Another checkout: EXTERNALSRC:pn-libversion in local.conf.
-inherit externalsrc
-LIBVERSION_CHECKOUT := "${@os.path.abspath('${THISDIR}/../../../..')}"
-EXTERNALSRC ?= "${LIBVERSION_CHECKOUT}"
+# The release: the tag and its commit (each release sets both). For
+# development, a checkout instead, in local.conf:
+#   INHERIT += "externalsrc"
+#   EXTERNALSRC:pn-libversion = "/path/to/libversion"
+#   EXTERNALSRC:pn-libversion-native = "/path/to/libversion"
+# or devtool modify libversion.
+SRC_URI = "git://${LIBVERSION_REPO};protocol=https;branch=main;tag=v${PV}"
+SRCREV = "0000000000000000000000000000000000000000"
 
 # The device's libQEVhelpers.so, libfactory.so and liblsyslog.so with their
 # headers, from the vendor's recipe, which says
@@ -27,7 +34,7 @@ EXTERNALSRC ?= "${LIBVERSION_CHECKOUT}"
 #   PREFERRED_PROVIDER_virtual/qev-device-libs = "VENDOR-RECIPE"
 DEPENDS = "virtual/qev-device-libs"
 
-inherit cmake pkgconfig
+inherit cmake update-rc.d systemd
 
 # The device's libraries from the sysroot, never the project's stand-ins.
 EXTRA_OECMAKE = "-DVERSION_DEVICE_LIBS=sysroot -DBUILD_TESTING=OFF"
@@ -36,18 +43,25 @@ EXTRA_OECMAKE = "-DVERSION_DEVICE_LIBS=sysroot -DBUILD_TESTING=OFF"
 # tested with.
 COMPATIBLE_HOST:libc-musl = "null"
 
-# The update systems' pieces are no part of a plain install.
-do_install:append() {
-	DESTDIR='${D}' cmake --install '${B}' --component integrations --prefix '${prefix}'
+# The pieces the packages of dynamic-layers/ ship (each adds its files,
+# which must be there): from the integrations install, made beside the
+# build, so that a piece whose layer is absent is in no package.
+LIBVERSION_PIECES ?= ""
+do_install:append:class-target() {
+	rm -rf '${B}/pieces'
+	DESTDIR='${B}/pieces' cmake --install '${B}' --component integrations
+	for file in ${LIBVERSION_PIECES}; do
+		(cd '${B}/pieces' && cp -R --preserve=mode --parents ".$file" '${D}') ||
+			bbfatal "libversion: $file is not in the integrations install"
+	done
+	# What starts the writers at boot (README, "Building into firmware").
+	install -D -m 0755 '${S}/integrations/init/S30libversion' '${D}${INIT_D_DIR}/libversion'
+	install -D -m 0644 '${S}/integrations/init/libversion.default' '${D}${sysconfdir}/default/libversion'
+	install -d '${D}${systemd_system_unitdir}'
+	install -m 0644 '${S}'/integrations/init/*.service '${D}${systemd_system_unitdir}'
 }
 
-# The packages each update system's pieces need, as the layers of those
-# systems name them (meta-mender before 4.0: mender-client).
-LIBVERSION_SWUPDATE ?= "swupdate"
-LIBVERSION_RAUC ?= "rauc"
-LIBVERSION_MENDER ?= "mender-update"
-
-PACKAGE_BEFORE_PN = "version-info ${PN}-swupdate ${PN}-rauc ${PN}-mender"
+PACKAGE_BEFORE_PN = "version-info ${PN}-init"
 
 # The SONAME is libversion.so, unversioned: the library itself, in ${PN},
 # and no link for -dev to take first. It is no symlink, so the dev-so check
@@ -62,15 +76,27 @@ FILES:${PN}-dev += "${mandir}/man3"
 FILES:version-info = "${bindir}/version-info"
 SUMMARY:version-info = "Prints and compares the device's versions"
 
-FILES:${PN}-swupdate = "${sbindir}/version-swupdate-files ${sbindir}/version-swupdate-identify ${datadir}/libversion/swupdate"
-SUMMARY:${PN}-swupdate = "The device's versions for SWUpdate: /etc/hwrevision, /etc/sw-versions, the identify section for hawkBit and the hook version_gate"
-RDEPENDS:${PN}-swupdate = "version-info ${LIBVERSION_SWUPDATE}"
+# The boot-time writers of the installed pieces, before their clients:
+# busybox init and SysV by rcS.d, or one systemd unit; configured in
+# /etc/default/libversion. Each piece with a writer depends on it.
+FILES:${PN}-init = "${INIT_D_DIR}/libversion ${sysconfdir}/default/libversion ${systemd_system_unitdir}"
+CONFFILES:${PN}-init = "${sysconfdir}/default/libversion"
+SUMMARY:${PN}-init = "Runs the device's version writers at every boot, before the update and monitoring clients"
+RDEPENDS:${PN}-init = "version-info"
+INITSCRIPT_PACKAGES = "${PN}-init"
+INITSCRIPT_NAME:${PN}-init = "libversion"
+INITSCRIPT_PARAMS:${PN}-init = "start 30 S ."
+SYSTEMD_PACKAGES = "${PN}-init"
+SYSTEMD_SERVICE:${PN}-init = "libversion.service"
 
-FILES:${PN}-rauc = "${datadir}/libversion/rauc ${libexecdir}/libversion"
-SUMMARY:${PN}-rauc = "The device's versions for RAUC: the bundle hook and the system-info handler"
-RDEPENDS:${PN}-rauc = "version-info ${LIBVERSION_RAUC}"
-
-FILES:${PN}-mender = "${sbindir}/version-mender-artifact-info ${sbindir}/version-mender-device-type \
-	${datadir}/libversion/mender ${datadir}/mender/inventory/mender-inventory-version"
-SUMMARY:${PN}-mender = "The device's versions for the Mender client: inventory, artifact_name, device type, version gate"
-RDEPENDS:${PN}-mender = "version-info ${LIBVERSION_MENDER}"
+# The Mender bootstrap writer runs on the build host, at image time: a
+# native build of the host-tools install, nothing of the device's.
+BBCLASSEXTEND = "native"
+DEPENDS:class-native = ""
+EXTRA_OECMAKE:class-native = "-DVERSION_DEVICE_LIBS=stand-ins -DBUILD_TESTING=OFF"
+do_compile:class-native() {
+	:
+}
+do_install:class-native() {
+	DESTDIR='${D}' cmake --install '${B}' --component host-tools
+}

@@ -95,6 +95,21 @@ install(PROGRAMS ${integrations}/mender/rootfs-version DESTINATION ${CMAKE_INSTA
 # never part of a device's install.
 install(PROGRAMS ${integrations}/mender/version-mender-bootstrap-artifact DESTINATION ${CMAKE_INSTALL_BINDIR}
 	COMPONENT host-tools EXCLUDE_FROM_ALL)
+# The install's own paths, taken at install time: /etc for the prefix /usr
+# or /, where the agents read their configuration, else the prefix's
+# sysconfdir.
+set(init_paths "
+	cmake_path(ABSOLUTE_PATH CMAKE_INSTALL_PREFIX NORMALIZE OUTPUT_VARIABLE prefix)
+	string(REGEX REPLACE \"(.)/$\" \"\\\\1\" prefix \"\${prefix}\")
+	if(IS_ABSOLUTE \"${CMAKE_INSTALL_SYSCONFDIR}\")
+		set(sysconfdir \"${CMAKE_INSTALL_SYSCONFDIR}\")
+	elseif(prefix STREQUAL \"/usr\" OR prefix STREQUAL \"/\")
+		set(sysconfdir /${CMAKE_INSTALL_SYSCONFDIR})
+	else()
+		cmake_path(APPEND prefix \"${CMAKE_INSTALL_SYSCONFDIR}\" OUTPUT_VARIABLE sysconfdir)
+	endif()
+	cmake_path(APPEND prefix \"${CMAKE_INSTALL_LIBEXECDIR}\" OUTPUT_VARIABLE libexecdir)
+")
 # Monitoring: the ENTITY-MIB handler for snmpd (libexec/libversion) and
 # the snmpd.conf line naming it (etc/snmp/snmpd.conf.d), the LLDP-MED
 # inventory and Prometheus textfile writers (sbin), the Zabbix agent's
@@ -103,21 +118,21 @@ install(PROGRAMS ${integrations}/monitoring/version-lldp-inventory ${integration
 	DESTINATION ${CMAKE_INSTALL_SBINDIR} COMPONENT integrations EXCLUDE_FROM_ALL)
 install(PROGRAMS ${integrations}/monitoring/version-snmp-entity DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/libversion
 	COMPONENT integrations EXCLUDE_FROM_ALL)
-install(FILES ${integrations}/monitoring/zabbix_agentd.conf DESTINATION ${CMAKE_INSTALL_SYSCONFDIR}/zabbix_agentd.conf.d
-	RENAME libversion.conf COMPONENT integrations EXCLUDE_FROM_ALL)
+install(CODE "${init_paths}
+	file(INSTALL \"${integrations}/monitoring/zabbix_agentd.conf\" DESTINATION \"\${sysconfdir}/zabbix_agentd.conf.d\"
+		RENAME libversion.conf FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+" COMPONENT integrations EXCLUDE_FROM_ALL)
 # The snmpd.conf line names the handler where this install puts it, written
 # in a folder of each install's own, as the system.conf lines above.
-install(CODE "
-	cmake_path(ABSOLUTE_PATH CMAKE_INSTALL_PREFIX NORMALIZE OUTPUT_VARIABLE prefix)
-	cmake_path(APPEND prefix \"${CMAKE_INSTALL_LIBEXECDIR}/libversion/version-snmp-entity\" OUTPUT_VARIABLE handler)
+install(CODE "${init_paths}
+	cmake_path(APPEND libexecdir \"libversion/version-snmp-entity\" OUTPUT_VARIABLE handler)
 	file(READ \"${integrations}/monitoring/snmpd.conf\" conf)
 	string(REPLACE \"/usr/libexec/libversion/version-snmp-entity\" \"\${handler}\" conf \"\${conf}\")
 	string(MD5 install_id \"\$ENV{DESTDIR}\${prefix}\")
 	string(RANDOM LENGTH 8 try)
 	set(conf_dir \"${PROJECT_BINARY_DIR}/snmpd.conf-\${install_id}-\${try}\")
 	file(WRITE \"\${conf_dir}/libversion.conf\" \"\${conf}\")
-	cmake_path(APPEND prefix \"${CMAKE_INSTALL_SYSCONFDIR}/snmp/snmpd.conf.d\" OUTPUT_VARIABLE conf_destination)
-	file(INSTALL \"\${conf_dir}/libversion.conf\" DESTINATION \"\${conf_destination}\"
+	file(INSTALL \"\${conf_dir}/libversion.conf\" DESTINATION \"\${sysconfdir}/snmp/snmpd.conf.d\"
 		FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 	file(REMOVE_RECURSE \"\${conf_dir}\")
 " COMPONENT integrations EXCLUDE_FROM_ALL)
@@ -133,24 +148,11 @@ install(CODE "
 #                   VERSION_RUN_DIR: /etc/hwrevision, /etc/sw-versions,
 #                   /etc/swupdate/identify.cfg, /etc/mender/artifact_info
 # The paths in them are the install's own, taken at install time (as for
-# the RAUC lines above): /etc for the prefix /usr or /, else the prefix's
-# sysconfdir.
+# the RAUC lines above), sysconfdir as the monitoring pieces take it.
 set(VERSION_RUN_DIR "/run/libversion" CACHE PATH
 	"The writable directory of the boot-time writers' files, where the read-only root's links point")
 set(VERSION_SYSTEMD_UNIT_DIR "lib/systemd/system" CACHE PATH "Where the systemd units go, under the prefix")
 set(init ${PROJECT_SOURCE_DIR}/integrations/init)
-set(init_paths "
-	cmake_path(ABSOLUTE_PATH CMAKE_INSTALL_PREFIX NORMALIZE OUTPUT_VARIABLE prefix)
-	string(REGEX REPLACE \"(.)/$\" \"\\\\1\" prefix \"\${prefix}\")
-	if(IS_ABSOLUTE \"${CMAKE_INSTALL_SYSCONFDIR}\")
-		set(sysconfdir \"${CMAKE_INSTALL_SYSCONFDIR}\")
-	elseif(prefix STREQUAL \"/usr\" OR prefix STREQUAL \"/\")
-		set(sysconfdir /${CMAKE_INSTALL_SYSCONFDIR})
-	else()
-		cmake_path(APPEND prefix \"${CMAKE_INSTALL_SYSCONFDIR}\" OUTPUT_VARIABLE sysconfdir)
-	endif()
-	cmake_path(APPEND prefix \"${CMAKE_INSTALL_LIBEXECDIR}\" OUTPUT_VARIABLE libexecdir)
-")
 # init_install SOURCE DESTINATION MODE...: SOURCE with its @NAME@ paths
 # filled in, installed into DESTINATION (a CMake expression of the paths
 # above) in a folder of this install's own, as the RAUC lines are.

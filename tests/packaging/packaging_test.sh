@@ -124,13 +124,14 @@ mips_lfs() {
 		rm -f "$log"
 		return 1
 	fi
-	# The library calls the 64-bit forms, which the harness redirected.
+	# The library opens every file by the 64-bit form, which the harness
+	# redirected (a stream it reads is made of that descriptor).
 	local calls
 	calls=$(mips-linux-gnu-nm -D --undefined-only "$lfs/libversion.so" | grep -oE ' (fopen|open)(64)?(@|$)' | tr -d ' @' | sort | tr '\n' ' ')
-	if [ "$calls" = "fopen64 open64 " ]; then
-		ok "libversion.so under these flags opens by fopen64 and open64"
+	if [ "$calls" = "open64 " ]; then
+		ok "libversion.so under these flags opens by open64 alone"
 	else
-		not_ok "libversion.so under these flags opens by [$calls], expected [fopen64 open64]"
+		not_ok "libversion.so under these flags opens by [$calls], expected [open64]"
 	fi
 }
 

@@ -43,7 +43,8 @@ usr/share/libversion/rauc/system.conf'
 files[mender]='usr/sbin/version-mender-artifact-info
 usr/sbin/version-mender-device-type
 usr/share/libversion/mender/Download_Leave_00_version-gate
-usr/share/mender/inventory/mender-inventory-version'
+usr/share/mender/inventory/mender-inventory-version
+usr/share/mender/modules/v3/rootfs-version'
 files[snmp]='usr/libexec/libversion/version-snmp-entity
 etc/snmp/snmpd.conf.d/libversion.conf'
 files[lldp]='usr/sbin/version-lldp-inventory'

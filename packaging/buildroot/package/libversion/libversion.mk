@@ -55,6 +55,7 @@ LIBVERSION_MENDER_FILES = \
 	usr/sbin/version-mender-device-type \
 	usr/share/libversion/mender/Download_Leave_00_version-gate \
 	usr/share/mender/inventory/mender-inventory-version \
+	usr/share/mender/modules/v3/rootfs-version \
 	etc/mender/artifact_info \
 	usr/lib/systemd/system/libversion-mender.service
 LIBVERSION_SNMP_FILES = \

@@ -176,20 +176,23 @@ for row in "${cases[@]}"; do
 done
 
 # The units of a systemd target, as systemd reads them: verify with the
-# driver they name at its place, in a mount namespace of their own.
-verify_units() { # verify_units DIR [KNOWN-BAD-NAME]
-	local dir=$1 out
-	out=$(unshare -rm sh -c '
+# driver they name at its place, in a mount namespace of their own (as
+# root a plain one: a chroot may make no user namespace).
+verify_units() { # verify_units DIR [KNOWN-BAD-NAME KNOWN-BAD-WORDS]
+	local dir=$1 out as_root=-r
+	[ "$(id -u)" != 0 ] || as_root=
+	# shellcheck disable=SC2086 # none or one option
+	out=$(unshare $as_root -m sh -c '
 		mount -t tmpfs units /usr/libexec && mkdir /usr/libexec/libversion &&
 			cp "$1/usr/libexec/libversion/libversion-boot" /usr/libexec/libversion/ &&
 			SYSTEMD_LOG_COLOR=0 systemd-analyze verify --man=no "$1"/usr/lib/systemd/system/*.service' sh "$1" 2>&1)
 	local status=$?
 	# (verify only warns of what it cannot read: a word from it is a fault)
 	if [ -n "${2:-}" ]; then
-		if [ -n "$out" ]; then
+		if [[ $out == *"$3"* ]]; then
 			tally "   ok - known bad, $2: systemd-analyze verify says $(printf '%s' "$out" | tr '\n' ' ')"
 		else
-			tally "   not ok - known bad, $2: systemd-analyze verify said nothing"
+			tally "   not ok - known bad, $2: systemd-analyze verify did not say [$3]: $(printf '%s' "$out" | tr '\n' ' ')"
 		fi
 	elif [ $status = 0 ] && [ -z "$out" ]; then
 		tally "   ok - systemd-analyze verify: $(cd "$dir/usr/lib/systemd/system" && echo *.service)"
@@ -200,7 +203,7 @@ verify_units() { # verify_units DIR [KNOWN-BAD-NAME]
 verify_units "$cases_dir/7"
 rm -rf "$cases_dir/bad-unit" && cp -a "$cases_dir/7" "$cases_dir/bad-unit" &&
 	sed -i 's/^Before=/Befor=/' "$cases_dir/bad-unit/usr/lib/systemd/system/libversion-swupdate.service" &&
-	verify_units "$cases_dir/bad-unit" "a unit with a key misspelt"
+	verify_units "$cases_dir/bad-unit" "a unit with a key misspelt" "Unknown key 'Befor'"
 
 # ---- known bad ---------------------------------------------------------------
 

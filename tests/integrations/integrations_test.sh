@@ -31,7 +31,7 @@
 # count (expect_cases) and judges each (judge); SYSTEM_inside is a case's
 # part in its namespaces.
 # Needs root and the programs (scripts/deps); without them, says so and
-# skips, unless VERSION_SYSTEM_TEST_REQUIRED is set.
+# skips, unless this run requires every step (skipping_allowed).
 set -uo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)

@@ -420,7 +420,7 @@ missing_device_libraries() {
 		# shellcheck disable=SC2086 # the arguments are words
 		if out=$(oe_configure "$root/$sysroot.cmake" "$root/build" $args 2>&1); then
 			not_ok "configure with $name: succeeded"
-		elif printf '%s\n' "$out" | tr -s ' \n' '  ' | grep -qF -- "$expected"; then
+		elif [[ $(tr -s ' \n' '  ' <<<"$out") == *"$expected"* ]]; then
 			ok "configure with $name fails: $expected"
 		else
 			not_ok "configure with $name: said [$out], expected a line [$expected]"

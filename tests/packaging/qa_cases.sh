@@ -91,7 +91,7 @@ known_bad_trees() {
 		status=$?
 		if [ $status != 1 ]; then
 			not_ok "QA of a tree with $name: exit status $status, said [$out]"
-		elif printf '%s\n' "$out" | grep -qxF -- "$expected"; then
+		elif grep -qxF -- "$expected" <<<"$out"; then
 			ok "QA of a tree with $name: $expected"
 		else
 			not_ok "QA of a tree with $name: said [$out], expected [$expected]"

@@ -167,7 +167,7 @@ expect_status() {
 }
 
 expect_out() {
-	printf '%s\n' "$1" | cmp -s - "$tmp/out" || fail "stdout is [$(cat "$tmp/out")], expected [$1]"
+	cmp -s - "$tmp/out" <<<"$1" || fail "stdout is [$(cat "$tmp/out")], expected [$1]"
 }
 
 # expect_records [LINE...]: exactly these records since the last case.

@@ -8,3 +8,30 @@ help_if_asked() {
 		;;
 	esac
 }
+
+# skipping_allowed: whether a step may skip what it cannot run here. The one
+# reader of VERSION_SYSTEM_TEST_REQUIRED (1, as CI sets it: every step is
+# required, what one misses fails it), so that no misspelling of the name
+# elsewhere turns a failure into a skip; callers skip on its success alone,
+# so that a misspelt call fails. A value other than 1 fails, saying so.
+skipping_allowed() {
+	case ${VERSION_SYSTEM_TEST_REQUIRED-} in
+	'') return 0 ;;
+	1) return 1 ;;
+	*)
+		echo "VERSION_SYSTEM_TEST_REQUIRED is '$VERSION_SYSTEM_TEST_REQUIRED': 1 requires every step, unset lets steps skip" >&2
+		exit 2
+		;;
+	esac
+}
+
+# skip_or_fail WHAT CAUSE: a step (or a check of one) that cannot run here
+# says why and skips, or fails where this run requires every step. Exits.
+skip_or_fail() {
+	if skipping_allowed; then
+		echo "$1: skipped: $2"
+		exit 0
+	fi
+	echo "$1: $2, and this run requires it" >&2
+	exit 1
+}

@@ -666,7 +666,7 @@ write_errors)
 	# More than stdio holds, to a full device: the first error is the one told.
 	printf 'console=ttyS0 U-Boot: 2019.07 a 02/07/2019 b 11:42:17)\n' >"$root/proc/cmdline"
 	# shellcheck disable=SC2046 # many queries
-	run_to_full $(yes boot-raw | head -400)
+	run_to_full $(printf 'boot-raw %.0s' $(seq 400))
 	expect_status 1
 	expect_err_is "version-info: write error: No space left on device"
 	# A reader that takes the first bytes and goes: the rest fails to write.
@@ -674,7 +674,7 @@ write_errors)
 	printf 'hw_version=Q\n' >"$root/etc/factory-settings"
 	printf 'console=ttyS0 U-Boot: 2019.07 %s%s 02/07/2019 b 11:42:17)\n' "$long" "$long" >"$root/proc/cmdline"
 	# shellcheck disable=SC2046 # more answers than a pipe holds (64 KiB)
-	( trap '' PIPE; VERSION_DEVICE_ROOT=$root "$tool" $(yes boot-raw | head -400) 2>"$root/err"; echo $? >"$root/rc" ) |
+	( trap '' PIPE; VERSION_DEVICE_ROOT=$root "$tool" $(printf 'boot-raw %.0s' $(seq 400)) 2>"$root/err"; echo $? >"$root/rc" ) |
 		dd bs=1 count=1 status=none >/dev/null
 	expect_status 1
 	expect_err_is "version-info: write error: Broken pipe"

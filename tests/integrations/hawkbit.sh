@@ -121,7 +121,8 @@ hawkbit_inside() {
 		# A device restarts to confirm an update, not after one that failed:
 		# the run that waits for the closing report is left out once the
 		# server has it.
-		if [ "$2" = closed ] && grep -F '/feedback"' /tmp/record 2>/dev/null | grep -qF '"execution": "closed"'; then
+		if [ "$2" = closed ] && awk 'index($0, "/feedback\"") && index($0, "\"execution\": \"closed\"") { found = 1 }
+			END { exit !found }' /tmp/record 2>/dev/null; then
 			echo "-- run left out: closed already" >>"$case_dir/swupdate.log"
 		else
 			hawkbit_run "$case_dir" "$1" "$2"

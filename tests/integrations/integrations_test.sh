@@ -3,7 +3,7 @@
 # SWUpdate, RAUC and the Mender client from Debian, each given the device's
 # versions by the pieces in integrations/.
 #
-# usage: integrations_test.sh
+# usage: integrations_test.sh (--systems: prints the systems' names)
 #
 # The pieces are those that cmake --install --component integrations puts in
 # a tree (build/default's, here in the run's directory as its prefix).
@@ -31,11 +31,18 @@
 # count (expect_cases) and judges each (judge); SYSTEM_inside is a case's
 # part in its namespaces.
 # Needs root and the programs (scripts/deps); without them, says so and
-# skips, unless VERSION_SYSTEM_TEST_REQUIRED is set.
+# skips, unless this run requires every step (skipping_allowed).
 set -uo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 source_dir=$(cd "$here/../.." && pwd)
+# The update systems, each SYSTEM.sh here; INTEGRATIONS runs some of them.
+all_systems="swupdate rauc mender hawkbit"
+if [ "${1:-}" = --systems ]; then
+	echo "$all_systems"
+	exit 0
+fi
+systems=${INTEGRATIONS:-$all_systems}
 
 # ---- inside a case's namespace ------------------------------------------------
 
@@ -208,7 +215,7 @@ all_run() {
 	running=0
 }
 
-for system in ${INTEGRATIONS:-swupdate rauc mender hawkbit}; do
+for system in $systems; do
 	# shellcheck source=/dev/null
 	source "$here/$system.sh"
 done
@@ -243,7 +250,7 @@ run_system() {
 	cases=$((cases + judged))
 }
 
-for system in ${INTEGRATIONS:-swupdate rauc mender hawkbit}; do
+for system in $systems; do
 	run_system "$system"
 done
 
@@ -251,4 +258,11 @@ if [ $failures -gt 0 ]; then
 	echo "integrations: $failures of the checks failed ($cases cases judged)" >&2
 	exit 1
 fi
-echo "integrations: all $cases cases passed, the known-bad ones not ok as they must be ($(dpkg-query -W -f='${Package} ${Version}, ' swupdate rauc mender-client | sed 's/, $//'))"
+left_out=
+for system in $all_systems; do
+	case " $systems " in
+	*" $system "*) ;;
+	*) left_out="$left_out $system" ;;
+	esac
+done
+echo "integrations: all $cases cases passed, the known-bad ones not ok as they must be ($(dpkg-query -W -f='${Package} ${Version}, ' swupdate rauc mender-client | sed 's/, $//'))${left_out:+; systems left out:$left_out}"

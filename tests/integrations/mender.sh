@@ -27,14 +27,14 @@ mender_setup() {
 		mount --bind /mnt/identity /usr/share/mender/identity &&
 		mount --bind /mnt/inventory /usr/share/mender/inventory &&
 		mount --bind "$(command -v busybox)" "$(readlink -f /bin/sh)" || return 1
-	sh --help 2>&1 | head -1 >"$case_dir/shell"
+	sh --help 2>&1 | sed -n 1p >"$case_dir/shell"
 	# and the tools the pieces call, busybox's as on the device
 	mkdir /mnt/busybox
 	for tool in awk tr mktemp chmod mv rm cat sync; do
 		ln -s "$(command -v busybox)" "/mnt/busybox/$tool"
 	done
 	export PATH="/mnt/busybox:$PATH"
-	awk 2>&1 | head -1 >>"$case_dir/shell"
+	awk 2>&1 | sed -n 1p >>"$case_dir/shell"
 	printf '#!/bin/sh\necho mac=52:54:00:12:34:56\n' >/usr/share/mender/identity/mender-device-identity
 	chmod 755 /usr/share/mender/identity/mender-device-identity
 	cp "$stage/share/mender/inventory/mender-inventory-version" /usr/share/mender/inventory/
@@ -167,7 +167,7 @@ install_reason() {
 	if [ -n "$gate" ]; then
 		printf '%s\n' "$gate" | tr '\n' '/'
 	else
-		sed -n 's/.*level=error msg="\(\([^"\\]\|\\.\)*\)".*/\1/p' "$1" | head -1 | sed 's/\\"/"/g'
+		sed -n 's/.*level=error msg="\(\([^"\\]\|\\.\)*\)".*/\1/p' "$1" | sed -n 1p | sed 's/\\"/"/g'
 	fi
 }
 

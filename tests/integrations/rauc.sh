@@ -34,7 +34,7 @@ rauc_bus_config() {
 rauc_inside() {
 	local case_dir=$1 bus service
 	device_shell || return 1
-	sh --help 2>&1 | head -n 1 | cut -d' ' -f1 >"$case_dir/shell"
+	sh --help 2>&1 | sed -n 1p | cut -d' ' -f1 >"$case_dir/shell"
 	# shellcheck source=/dev/null
 	[ ! -f "$case_dir/environment" ] || . "$case_dir/environment"
 	mkdir -p /run/dbus /mnt/slots /etc/rauc
@@ -77,7 +77,7 @@ rauc_inside() {
 	rauc status --output-format=shell >"$case_dir/rauc-status" 2>&1
 	timeout 30 rauc install "$2" >"$case_dir/install.log" 2>&1
 	echo $? >"$case_dir/install.status"
-	head -c 64 /mnt/slots/b | tr -d '\0' | head -1 >"$case_dir/slot-b"
+	head -c 64 /mnt/slots/b | tr -d '\0' | sed -n 1p >"$case_dir/slot-b"
 	[ ! -e /mnt/i ] || echo injected >>"$case_dir/slot-b"
 	kill "$service" "$bus" 2>/dev/null
 	wait "$service" "$bus" 2>/dev/null
@@ -116,7 +116,7 @@ rauc_verdict() {
 	elif [ "$(cat "$1/install.status")" = 0 ]; then
 		echo "installed: $(cat "$1/slot-b"); variant $variant"
 	else
-		echo "rejected: $(sed -n 's/.*Hook returned: //p' "$1/install.log" | head -1); variant $variant"
+		echo "rejected: $(sed -n 's/.*Hook returned: //p' "$1/install.log" | sed -n 1p); variant $variant"
 	fi
 }
 

@@ -17,7 +17,7 @@ source "$here/tool_faults.sh"
 swupdate_inside() {
 	local case_dir=$1
 	device_shell || return 1
-	sh --help 2>&1 | head -n 1 | cut -d' ' -f1 >"$case_dir/shell"
+	sh --help 2>&1 | sed -n 1p | cut -d' ' -f1 >"$case_dir/shell"
 	# shellcheck source=/dev/null
 	[ ! -f "$case_dir/environment" ] || . "$case_dir/environment"
 	rm -f /etc/hwrevision /etc/sw-versions
@@ -137,7 +137,7 @@ swupdate_verdict() {
 	*injected*) echo "a command was injected" ;;
 	"marker software ") echo installed ;;
 	"marker ") echo skipped ;;
-	"") echo "refused: $(sed -n 's/^\[ERROR\] : SWUPDATE failed \[0\] ERROR : //p' "$1/swupdate.log" | head -1)" ;;
+	"") echo "refused: $(sed -n 's/^\[ERROR\] : SWUPDATE failed \[0\] ERROR : //p' "$1/swupdate.log" | sed -n 1p)" ;;
 	*) echo "wrote $installed" ;;
 	esac
 }

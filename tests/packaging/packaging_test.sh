@@ -25,11 +25,13 @@
 #     with a message that names what is missing and where it looked;
 #   - the mips-lfs preset (the large-file and 64-bit time flags, linked in a
 #     sysroot) is built, and its suite passes under qemu-mips;
-#   - tests/packaging/package_contents.sh, where there is one, is given the
+#   - tests/packaging/package_contents.sh is given the
 #     Buildroot target tree (finalized as Buildroot does: no development
 #     files or manual pages, stripped), its staging tree (which holds the
 #     device libraries and headers too) and the OpenEmbedded install tree;
 #     each install has runtime, development and integrations.
+# Every "not ok" a check script prints fails the step, whatever its exit
+# status; a check script that is missing fails it too.
 # Everything is in build/packaging (and build/mips-lfs), made afresh but for
 # the mips-lfs build. Quiet where a build passes; on failure, shows its log.
 #
@@ -50,6 +52,36 @@ ok() { echo "   ok - $1"; }
 not_ok() {
 	echo "   not ok - $1"
 	failures=$((failures + 1))
+}
+
+# sub_check WHAT SCRIPT ARGS...: a check of its own, its output shown when
+# it ends. Each "not ok" line it prints fails this step, whatever its exit
+# status; so does its failing without one, or its absence.
+sub_check() {
+	local what=$1 script=$2 log status count
+	shift 2
+	if [ ! -f "$script" ]; then
+		not_ok "$what: $script is missing"
+		return 1
+	fi
+	log=$(mktemp)
+	if [ -x "$script" ]; then
+		"$script" "$@" >"$log" 2>&1
+	else
+		sh "$script" "$@" >"$log" 2>&1
+	fi
+	status=$?
+	cat "$log"
+	count=$(grep -c '^ *not ok\b' "$log")
+	rm -f "$log"
+	if [ "$count" -gt 0 ]; then
+		failures=$((failures + count))
+		echo "packaging: $what: $count not ok (exit status $status)" >&2
+		return 1
+	elif [ $status != 0 ]; then
+		not_ok "$what: exit status $status, no case not ok"
+		return 1
+	fi
 }
 
 # quietly WHAT COMMAND...: runs it with its output in a log, shown on failure.
@@ -205,7 +237,7 @@ buildroot() {
 	# each layout of /usr; the one with every update system is the target
 	# that the checks below take.
 	echo "-- Buildroot's target, by the package's Config.in and .mk, on the skeleton"
-	"$here/buildroot/targets.sh" "$br" || failures=$((failures + 1))
+	sub_check "Buildroot's targets" "$here/buildroot/targets.sh" "$br"
 	[ -d "$br/target-firmware" ] && rm -rf "$br_target" && cp -a "$br/target-firmware" "$br_target" || return 1
 	after=$(cd "$br_build" && find tests bench fuzz | sort)
 	if [ "$before" = "$after" ]; then
@@ -388,7 +420,7 @@ missing_device_libraries() {
 		# shellcheck disable=SC2086 # the arguments are words
 		if out=$(oe_configure "$root/$sysroot.cmake" "$root/build" $args 2>&1); then
 			not_ok "configure with $name: succeeded"
-		elif printf '%s\n' "$out" | tr -s ' \n' '  ' | grep -qF -- "$expected"; then
+		elif [[ $(tr -s ' \n' '  ' <<<"$out") == *"$expected"* ]]; then
 			ok "configure with $name fails: $expected"
 		else
 			not_ok "configure with $name: said [$out], expected a line [$expected]"
@@ -398,14 +430,8 @@ missing_device_libraries() {
 }
 
 package_contents() {
-	local check=$here/package_contents.sh
-	[ -f "$check" ] || return 0
 	echo "-- what each package holds"
-	if [ -x "$check" ]; then
-		"$check" "$br_finalized" "$br_staging" "$oe_d" || failures=$((failures + 1))
-	else
-		sh "$check" "$br_finalized" "$br_staging" "$oe_d" || failures=$((failures + 1))
-	fi
+	sub_check "package contents" "$here/package_contents.sh" "$br_finalized" "$br_staging" "$oe_d"
 }
 
 mkdir -p "$work"
@@ -413,7 +439,7 @@ mips_lfs || exit 1
 buildroot || exit 1
 openembedded || exit 1
 echo "-- QA of the installed trees, and of a tree with each fault planted"
-"$here/qa_cases.sh" "$work" || failures=$((failures + 1))
+sub_check "QA" "$here/qa_cases.sh" "$work"
 package_contents
 if [ $failures -gt 0 ]; then
 	echo "packaging: $failures failed" >&2

@@ -12,7 +12,8 @@
 #   - with --debug-info (a build that keeps it, for the firmware build to
 #     strip and split), no ELF file already stripped;
 #   - no file that names a build, source or sysroot directory (--forbid,
-#     each a path), the .pc file and the CMake package included.
+#     each a path, looked for as a whole path wherever it is), the .pc
+#     file and the CMake package included.
 # Prints each fault, "qa: TREE: ok" when there is none.
 #
 # usage: qa.sh TREE [--debug-info] [--hash-style=STYLE] [--forbid PATH]...
@@ -104,6 +105,17 @@ check_elf() { # check_elf FILE NAME
 	fi
 }
 
+# names_path FILE PATH: whether FILE names PATH as a path of its own (PATH
+# or PATH/...), not as the tail of another one (/src in the prefix map's
+# /usr/src/debug) or the head of a longer name (/src in /srcs). A path in a
+# file starts after a NUL, a blank, a quote, '=', ':', ';', ',' or a
+# parenthesis, or after an option's letters (-I/src, -Wl,-rpath,/src).
+separators='[:space:]"'"'"'=:;,()'
+names_path() {
+	pattern=$(printf '%s\n' "$2" | sed -e 's/\\/\\\\/g' -e 's/[].[*^$+?(){}|]/\\&/g')
+	LC_ALL=C grep -aqzE -- "(^|[$separators])[^$separators/]*$pattern(/|[$separators]|\$)" "$1"
+}
+
 elf_count=0
 for file in $(cd "$tree" && find . -type f | sort); do
 	name=${file#./}
@@ -112,7 +124,7 @@ for file in $(cd "$tree" && find . -type f | sort); do
 		check_elf "$tree/$name" "$name"
 	fi
 	while IFS= read -r path; do
-		[ -z "$path" ] || ! grep -qF -- "$path" "$tree/$name" || fault "$name" "names $path"
+		[ -z "$path" ] || ! names_path "$tree/$name" "$path" || fault "$name" "names $path"
 	done <<-END
 		$forbidden
 	END

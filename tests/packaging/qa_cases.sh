@@ -2,7 +2,8 @@
 # The QA checks (qa.sh) on the trees that packaging_test.sh installed in
 # WORK: Buildroot's target and staging trees and OpenEmbedded's install
 # tree must pass them; a copy of the OpenEmbedded tree with one fault
-# planted, for each check, must fail with the fault named.
+# planted, for each check, must fail with the fault named; the build-path
+# check passes and fails alike wherever the checkout lives.
 #
 # usage: qa_cases.sh WORK (build/packaging, after packaging_test.sh)
 set -uo pipefail
@@ -90,13 +91,55 @@ known_bad_trees() {
 		status=$?
 		if [ $status != 1 ]; then
 			not_ok "QA of a tree with $name: exit status $status, said [$out]"
-		elif printf '%s\n' "$out" | grep -qxF -- "$expected"; then
+		elif grep -qxF -- "$expected" <<<"$out"; then
 			ok "QA of a tree with $name: $expected"
 		else
 			not_ok "QA of a tree with $name: said [$out], expected [$expected]"
 		fi
 	done
 	rm -rf "$bad" "$work/textrel.c" "$work/gnu-hash.c"
+}
+
+# The build-path check wherever the checkout lives. OpenEmbedded's prefix
+# map has the install tree name its sources under /usr/src/debug, which is
+# no checkout, whatever the checkout's path holds of it; the same tree with
+# the checkout's own path in its tool must fail.
+checkout_locations() {
+	local bad=$work/bad debug_source=/usr/src/debug/libversion/1.0.0
+	if ! grep -aqF "$debug_source/" "$oe_image/usr/bin/version-info"; then
+		not_ok "the OpenEmbedded tool names no source under $debug_source: the cases below would test nothing"
+		return
+	fi
+	# case | the checkout | what the tool names besides (NUL-delimited) |
+	# what qa.sh must say
+	local cases=(
+		"the checkout at /src, the sources at $debug_source|/src||qa: $bad: ok"
+		"the checkout at /build|/build||qa: $bad: ok"
+		"the checkout at /usr/src/x|/usr/src/x||qa: $bad: ok"
+		"a checkout path with a blank|/home/a b/libversion||qa: $bad: ok"
+		"a name that only begins like the checkout|/src|/srcs/version.cpp|qa: $bad: ok"
+		"a source in the checkout at /src|/src|/src/tools/version-info/main.cpp|qa: usr/bin/version-info: names /src"
+		"the checkout at /src, as an option's path|/src|-I/src/include|qa: usr/bin/version-info: names /src"
+		"a build directory in the checkout at /build|/build|/build/build/packaging/openembedded/build|qa: usr/bin/version-info: names /build"
+		"the checkout at /usr/src/x itself|/usr/src/x|/usr/src/x|qa: usr/bin/version-info: names /usr/src/x"
+		"a source in a checkout path with a blank|/home/a b/libversion|/home/a b/libversion/src/version.cpp|qa: usr/bin/version-info: names /home/a b/libversion"
+	)
+	local entry name checkout named expected out status
+	for entry in "${cases[@]}"; do
+		IFS='|' read -r name checkout named expected <<<"$entry"
+		rm -rf "$bad" && cp -a "$oe_image" "$bad"
+		[ -z "$named" ] || printf '\0%s\0' "$named" >>"$bad/usr/bin/version-info"
+		out=$(sh "$here/qa.sh" "$bad" --forbid "$checkout" --debug-info --hash-style=sysv)
+		status=$?
+		if [ "$expected" = "qa: $bad: ok" ] && [ $status = 0 ] && [ "$out" = "$expected" ]; then
+			ok "QA with $name: passes"
+		elif [ "$expected" != "qa: $bad: ok" ] && [ $status = 1 ] && grep -qxF -- "$expected" <<<"$out"; then
+			ok "QA with $name: $expected"
+		else
+			not_ok "QA with $name: exit status $status, said [$out], expected [$expected]"
+		fi
+	done
+	rm -rf "$bad"
 }
 
 # Bad usage: status 2 and the cause on stderr.
@@ -115,5 +158,6 @@ qa "Buildroot target tree" "$br_target"
 qa "Buildroot staging (the package's files)" "$br_staging" --ignore-vendor
 qa "OpenEmbedded install tree" "$oe_image" --debug-info --hash-style=sysv
 known_bad_trees
+checkout_locations
 usage
 [ $failures -eq 0 ]

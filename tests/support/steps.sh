@@ -1,16 +1,14 @@
 # What the steps of scripts/test that need more than a build share (sourced).
 
+# shellcheck source=../../scripts/lib.sh
+source "$(cd "$(dirname "${BASH_SOURCE[0]}")/../../scripts" && pwd)/lib.sh"
+
 # skip_or_fail_without STEP [MISSING...]: with nothing missing, nothing;
 # else the step says what it misses and skips, or fails where this run
-# requires it (VERSION_SYSTEM_TEST_REQUIRED, set in CI).
+# requires every step (skipping_allowed).
 skip_or_fail_without() {
 	local step=$1
 	shift
 	[ $# -gt 0 ] || return 0
-	if [ -n "${VERSION_SYSTEM_TEST_REQUIRED:-}" ]; then
-		echo "$step: missing $*, and this run requires the step" >&2
-		exit 1
-	fi
-	echo "$step: skipped: missing $* (scripts/deps as root installs them)"
-	exit 0
+	skip_or_fail "$step" "missing $* (scripts/deps as root installs them)"
 }

@@ -21,6 +21,8 @@ set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 source_dir=$(cd "$here/../.." && pwd)
+# shellcheck source=../support/steps.sh
+source "$source_dir/tests/support/steps.sh"
 
 if [ "${1:-}" = --inside ]; then
 	inside=1
@@ -36,12 +38,7 @@ target=${2:-host}
 
 if [ $inside = 0 ]; then
 	if [ "$(id -u)" != 0 ] || ! unshare --mount --propagation private true 2>/dev/null; then
-		if [ -n "${VERSION_SYSTEM_TEST_REQUIRED:-}" ]; then
-			echo "system ($target): cannot make a private mount namespace here, and this run requires it" >&2
-			exit 1
-		fi
-		echo "system ($target): skipped: a private mount namespace needs root"
-		exit 0
+		skip_or_fail "system ($target)" "a private mount namespace needs root"
 	fi
 	tmp=$(mktemp -d "${TMPDIR:-/tmp}/libversion-system-XXXXXX")
 	trap 'rm -rf "$tmp"' EXIT
@@ -170,7 +167,7 @@ expect_status() {
 }
 
 expect_out() {
-	printf '%s\n' "$1" | cmp -s - "$tmp/out" || fail "stdout is [$(cat "$tmp/out")], expected [$1]"
+	cmp -s - "$tmp/out" <<<"$1" || fail "stdout is [$(cat "$tmp/out")], expected [$1]"
 }
 
 # expect_records [LINE...]: exactly these records since the last case.

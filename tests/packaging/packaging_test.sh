@@ -40,6 +40,13 @@ set -uo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 source_dir=$(cd "$here/../.." && pwd)
+# make cannot name a file whose path holds a blank, and so neither can
+# Buildroot: where the checkout's does, the step runs through a link to it
+# whose path holds none.
+if [[ $source_dir == *[[:space:]]* ]]; then
+	link_dir=$(mktemp -d) && ln -s "$source_dir" "$link_dir/checkout" || exit 1
+	exec "$link_dir/checkout/tests/packaging/packaging_test.sh" "$@"
+fi
 work=$source_dir/build/packaging
 jobs=$(nproc)
 readelf=mips-linux-gnu-readelf

@@ -9,7 +9,8 @@
 # of the skeleton is still there as it was. The systemd units in a target pass
 # systemd-analyze verify. Known-bad cases, from copies of the metadata with
 # a fault planted, must come out not ok: a hook that removes a skeleton
-# folder, a select dropped from Config.in.
+# folder, a select dropped from Config.in, settings that say read-only on a
+# read-write root.
 #
 # usage: targets.sh WORK   (build/packaging/buildroot, after the build)
 # Leaves WORK/target-firmware: every writer's piece, the init script, a
@@ -130,13 +131,25 @@ judge() {
 	expected=$(holding "$layout" "$@")
 	got=$(added "$dir.skeleton" "$dir")
 	gone=$(lost "$dir.skeleton" "$dir")
-	if [ "$got" = "$expected" ] && [ -z "$gone" ]; then
+	# The settings tell the writers whether the root is read-only: where
+	# the links are.
+	local settings= read_only=no part
+	for part; do
+		case $part in *-links) read_only=yes ;; esac
+	done
+	case " $* " in
+	*" init "*)
+		grep -qx "LIBVERSION_READ_ONLY_ROOT=$read_only" "$dir/etc/default/libversion" 2>/dev/null ||
+			settings="/etc/default/libversion has [$(grep '^LIBVERSION_READ_ONLY_ROOT=' "$dir/etc/default/libversion" 2>/dev/null)], not LIBVERSION_READ_ONLY_ROOT=$read_only"
+		;;
+	esac
+	if [ "$got" = "$expected" ] && [ -z "$gone" ] && [ -z "$settings" ]; then
 		echo "   ok - target, $name ($layout)"
 		return
 	fi
 	missing=$(LC_ALL=C comm -23 <(printf '%s\n' "$expected") <(printf '%s\n' "$got") | sed '/^$/d')
 	unexpected=$(LC_ALL=C comm -13 <(printf '%s\n' "$expected") <(printf '%s\n' "$got") | sed '/^$/d')
-	echo "   not ok - target, $name ($layout):${missing:+ missing: ${missing//$'\n'/, };}${unexpected:+ not expected: ${unexpected//$'\n'/, };}${gone:+ skeleton lost: ${gone//$'\n'/, };}"
+	echo "   not ok - target, $name ($layout):${missing:+ missing: ${missing//$'\n'/, };}${unexpected:+ not expected: ${unexpected//$'\n'/, };}${gone:+ skeleton lost: ${gone//$'\n'/, };}${settings:+ $settings;}"
 }
 
 n=0
@@ -209,6 +222,17 @@ elif make_target "$planted/select" plain sysv "$pkg/libversion.mk" "$planted/Con
 		"$(judge "SWUpdate's pieces, version-info left out" "$planted/select" plain library tool swupdate swupdate-links init sysv)"
 else
 	tally "   not ok - known bad, SWUpdate's pieces without their select: not made: $(tr '\n' ' ' <"$planted/select.log")"
+fi
+
+# A root left read-write whose settings still say read-only.
+grep -v '^	$(LIBVERSION_SETTINGS)$' "$pkg/libversion.mk" >"$planted/settings.mk"
+if cmp -s "$pkg/libversion.mk" "$planted/settings.mk"; then
+	tally "   not ok - known bad: the settings step could not be dropped"
+elif make_target "$planted/settings" merged-bin systemd "$planted/settings.mk" "$pkg/Config.in" SWUPDATE=y READ_ONLY_ROOT=n; then
+	bad "a read-write root with the settings of a read-only one" "not LIBVERSION_READ_ONLY_ROOT=no" \
+		"$(judge "SWUpdate's pieces, root read-write" "$planted/settings" merged-bin library tool swupdate init swupdate-unit)"
+else
+	tally "   not ok - known bad, a read-write root with the settings of a read-only one: not made: $(tr '\n' ' ' <"$planted/settings.log")"
 fi
 
 # ---- the firmware the boot step boots ------------------------------------------

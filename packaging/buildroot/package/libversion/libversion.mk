@@ -114,6 +114,17 @@ define LIBVERSION_PLACE_FOR_CLIENTS
 endef
 endif
 
+# The settings say whether the root is read-only: the writers then write in
+# the run directory, where the links point, and else at the fixed paths.
+ifneq ($(BR2_PACKAGE_LIBVERSION_READ_ONLY_ROOT),y)
+define LIBVERSION_SETTINGS
+	cd $(@D)/target-install && if [ -e etc/default/libversion ]; then \
+		$(SED) 's/^LIBVERSION_READ_ONLY_ROOT=.*/LIBVERSION_READ_ONLY_ROOT=no/' etc/default/libversion && \
+		grep -qx LIBVERSION_READ_ONLY_ROOT=no etc/default/libversion; \
+	fi
+endef
+endif
+
 # LIBVERSION_INSTALL_COMPONENTS COMPONENTS: installs them into a folder of
 # the build's own, takes out what was not selected there, and copies the
 # rest into the target: nothing of the target is removed, and a folder that
@@ -125,6 +136,7 @@ define LIBVERSION_INSTALL_COMPONENTS
 		$(BR2_CMAKE) --install $(LIBVERSION_BUILDDIR) --component $(c)$(sep))
 	cd $(@D)/target-install && rm -rf $(LIBVERSION_UNSELECTED_FILES)
 	$(LIBVERSION_PLACE_FOR_CLIENTS)
+	$(LIBVERSION_SETTINGS)
 	find $(@D)/target-install -depth -mindepth 1 -type d -empty -delete
 	rsync -a --keep-dirlinks --no-perms --no-times $(@D)/target-install/ $(TARGET_DIR)/
 	rm -rf $(@D)/target-install

@@ -15,7 +15,15 @@
 # only what the device holds: glibc's loader and libc, busybox, the runtime
 # component of BUILD_DIR's install and the stand-ins for the device
 # libraries at /usr/lib and /usr/bin, the fixtures in /etc, and tests/boot/init.
-# Then boots it under qemu-system-mips once for each kernel command line the
+# And the firmware as the Buildroot package installs it: the package built
+# and its target made from the shipped .mk and Config.in
+# (tests/packaging/buildroot/build.sh and target.sh: every writer's piece,
+# busybox init, a read-only root), with what the rest of a Buildroot image
+# holds (glibc, busybox and its init, the skeleton's inittab, rcS, fstab and
+# syslogd, the device libraries and files), as a squashfs image that an
+# initramfs mounts read-only as the root (tests/boot/firmware); its busybox
+# init runs the package's S30libversion, and the cases run after it.
+# Then boots each under qemu-system-mips once for each kernel command line the
 # cases need: U-Boot starts, runs a boot script that sets bootargs (in one
 # boot composed from U-Boot's own version) and boots the kernel from a
 # uImage with bootm; the test reads the banners and the cases' verdicts off
@@ -29,6 +37,11 @@ command -v qemu-system-mips >/dev/null || missing+=(qemu-system-mips)
 [ -f /usr/src/linux-source-6.1.tar.xz ] || missing+=(linux-source-6.1)
 apt-cache showsrc busybox >/dev/null 2>&1 || missing+=("a deb-src entry for busybox")
 apt-cache showsrc u-boot >/dev/null 2>&1 || missing+=("a deb-src entry for u-boot")
+# the firmware's root: the Buildroot package's target (its install copies
+# with rsync) as a squashfs image; busybox's applets listed under qemu-mips
+command -v mksquashfs >/dev/null || missing+=(squashfs-tools)
+command -v rsync >/dev/null || missing+=(rsync)
+command -v qemu-mips >/dev/null || missing+=(qemu-user)
 here=$(cd "$(dirname "$0")" && pwd)
 source_dir=$(cd "$here/../.." && pwd)
 # shellcheck source=../support/steps.sh
@@ -222,6 +235,7 @@ list_files() {
 
 # image NAME CASES_DIR: the firmware with these cases, as NAME.cpio.
 image() {
+	case $1 in firmware*) firmware_image "$@"; return ;; esac
 	local list=$tmp/$1.list
 	{
 		cat <<-LIST
@@ -243,6 +257,7 @@ image() {
 			file /bin/busybox $busybox/busybox 755 0 0
 			slink /bin/sh busybox 777 0 0
 			file /init $here/init 755 0 0
+			file /cases.sh $here/cases.sh 644 0 0
 			file /etc/passwd $tmp/passwd 644 0 0
 			file /etc/group $tmp/group 644 0 0
 			file /fixtures/version $source_dir/examples/device/etc/version 644 0 0
@@ -254,6 +269,84 @@ image() {
 	"$kernel/gen_init_cpio" "$list" >"$tmp/$1.cpio"
 }
 printf 'root:x:0:0:root:/:/bin/sh\nnobody:x:65534:65534:nobody:/:/bin/sh\n' >"$tmp/passwd"
+
+# ---- the firmware as the Buildroot package installs it ------------------------
+
+# The package built as Buildroot builds it, with the stand-ins of BUILD_DIR
+# as the vendor's device libraries, and the firmware's target made from it.
+brwork=$source_dir/build/boot/buildroot
+echo "-- boot: the Buildroot package's firmware target (its .mk and Config.in: $("$source_dir/tests/packaging/buildroot/target.sh" --firmware-options), busybox init, read-only root)"
+nice "$source_dir/tests/packaging/buildroot/build.sh" "$brwork" "$build" ||
+	{ echo "boot: the Buildroot package could not be built" >&2; exit 1; }
+"$source_dir/tests/packaging/buildroot/target.sh" --firmware "$brwork" "$brwork/target-firmware" ||
+	{ echo "boot: the firmware's target could not be made: $(cat "$brwork/target-firmware.log")" >&2; exit 1; }
+
+# firmware_root VARIANT DIR: the root of a firmware boot, in DIR: the
+# package's target, and what the rest of a Buildroot image holds. VARIANT
+# data has the data partition (a tmpfs at /data, where Buildroot's mender
+# package links /var/lib/mender) in fstab; no-data has it missing there.
+firmware_root() {
+	local variant=$1 root=$2 applet lib
+	rm -rf "$root"
+	cp -a "$brwork/target-firmware" "$root"
+	# The toolchain's glibc, and the vendor's package: the device libraries
+	# and the device's own files.
+	install -m 755 "$sysroot/lib/ld.so.1" "$sysroot/lib/libc.so.6" "$root/lib/"
+	DESTDIR=$root cmake --install "$build" --prefix /usr --component standins --strip >/dev/null
+	install -m 644 "$source_dir/examples/device/etc/version" "$source_dir/examples/device/etc/factory-settings" "$root/etc/"
+	# Every library a program or library of the root needs is in it.
+	for lib in $(find "$root" -type f -exec sh -c 'head -c 4 "$1" | grep -q ELF && mips-linux-gnu-readelf -d "$1"' sh {} \; |
+		sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p' | sort -u); do
+		[ -e "$root/lib/$lib" ] || [ -e "$root/usr/lib/$lib" ] || install -m 755 "$sysroot/lib/$lib" "$root/lib/" ||
+			{ echo "boot: $lib, which the firmware needs, is not in the toolchain" >&2; return 1; }
+	done
+	# busybox, with a link for each applet (none in place of a file of the
+	# target), its init files and the skeleton's, as Buildroot's busybox,
+	# initscripts and skeleton-init-sysv packages install them.
+	install -m 755 "$busybox/busybox" "$root/bin/busybox"
+	for applet in $(qemu-mips "$busybox/busybox" --list-full); do
+		[ -e "$root/$applet" ] || [ -L "$root/$applet" ] || ln -s /bin/busybox "$root/$applet"
+	done
+	install -m 644 "$here/firmware/inittab" "$here/firmware/fstab" "$root/etc/"
+	install -m 755 "$here/firmware/rcS" "$here/firmware/rcK" "$here/firmware/S01syslogd" "$root/etc/init.d/"
+	echo qev2 >"$root/etc/hostname"
+	# The integrator's overlay: the board's name.
+	sed -i 's/^LIBVERSION_BOARD=.*/LIBVERSION_BOARD=qev2/' "$root/etc/default/libversion"
+	grep -qx 'LIBVERSION_BOARD=qev2' "$root/etc/default/libversion" ||
+		{ echo "boot: the package's /etc/default/libversion has no LIBVERSION_BOARD line" >&2; return 1; }
+	# Buildroot's mender package keeps the client's data on the data partition.
+	mkdir -p "$root/data" "$root/var/lib"
+	ln -s /data/mender "$root/var/lib/mender"
+	case $variant in
+	data) printf 'tmpfs\t\t/data\t\ttmpfs\tmode=0755\t0\t0\n' >>"$root/etc/fstab" ;;
+	no-data) ;;
+	*) echo "boot: no firmware variant $variant" >&2; return 1 ;;
+	esac
+	# The boot test's harness, the last of the init scripts, and its cases.
+	install -m 755 "$here/firmware/S99boot-test" "$root/etc/init.d/"
+	install -m 644 "$here/cases.sh" "$root/cases.sh"
+}
+
+# firmware_image NAME CASES_DIR: the firmware boot NAME with these cases:
+# an initramfs that holds busybox, the mounter and the root's squashfs
+# image, as NAME.cpio.
+firmware_image() {
+	local root=$tmp/$1.root variant=data
+	[ "$1" = firmware ] || variant=no-data
+	firmware_root "$variant" "$root" || exit 1
+	cp -r "$2" "$root/cases"
+	mksquashfs "$root" "$tmp/$1.squashfs" -all-root -noappend -quiet >/dev/null
+	cat >"$tmp/$1.list" <<-LIST
+		dir /dev 755 0 0
+		nod /dev/console 600 0 0 c 5 1
+		dir /root 755 0 0
+		dir /bin 755 0 0
+		file /bin/busybox $busybox/busybox 755 0 0
+		file /init $here/firmware/init 755 0 0
+		file /firmware.squashfs $tmp/$1.squashfs 644 0 0
+	LIST
+	"$kernel/gen_init_cpio" "$tmp/$1.list" >"$tmp/$1.cpio"
+}
 printf 'root:x:0:\nnogroup:x:65534:\n' >"$tmp/group"
 
 # ---- cases ------------------------------------------------------------------------
@@ -401,6 +494,95 @@ cut_marker_cmdline=$(long_cmdline 4100 "$sample_text" " panic=1")
 length_case cut-before-marker "4096 -1
 -1 " "$(raw_not_found version-client 'no version string found' 'no version string found in the file /proc/cmdline')"
 
+# The firmware, booted from the Buildroot package's target: its root stays
+# read-only, busybox init ran S30libversion before these cases, and each
+# client reads its file through the package's link into /run/libversion.
+# A known-bad case first: the harness must judge it not ok.
+for boot in firmware firmware-degraded; do
+	add_case $boot known-bad 0 'echo wrong; echo said >&2; logger -t known-bad "a record"; exit 3' right
+	printf '%s\n' "boot-test: not ok - 00-known-bad: status 3, expected 0; stdout differs; stderr not empty; records differ;" \
+		"boot-test:     stdout: wrong" "boot-test:     expected-stdout: right" "boot-test:     stderr: said" \
+		"boot-test:     records: user.notice known-bad: a record" >"$tmp/cases-$boot/00-known-bad/known-bad"
+	add_case $boot read-only-root 0 'awk '"'"'$2 == "/" { split($4, o, ","); print $3, o[1] }'"'"' /proc/mounts
+touch /etc/probe 2>&1
+ls /etc/init.d' "squashfs ro
+touch: /etc/probe: Read-only file system
+S01syslogd
+S30libversion
+S99boot-test
+rcK
+rcS"
+done
+# links LINK...: each link and where it points, as the read-only root has them
+links() {
+	printf 'for l in %s; do printf "%%s -> %%s\\n" "$l" "$(readlink "$l")"; done' "$*"
+}
+client_links="/etc/hwrevision -> /run/libversion/hwrevision
+/etc/sw-versions -> /run/libversion/sw-versions
+/etc/swupdate/identify.cfg -> /run/libversion/identify.cfg
+/etc/mender/artifact_info -> /run/libversion/artifact_info"
+prometheus_help="# HELP libversion_info The device's versions, read by libversion: software, boot_loader and hardware as version-info prints them, software_version and boot_loader_version their short forms; -- where the board has none; empty where one cannot be read or is not UTF-8, and then named in unreadable.
+# TYPE libversion_info gauge"
+
+# Everything read: nothing in the log, every file whole.
+add_case firmware boot-log 0 'cat /tmp/boot-records; echo "(end of the boot'"'"'s records)"' "(end of the boot's records)"
+add_case firmware links 0 "$(links /etc/hwrevision /etc/sw-versions /etc/swupdate/identify.cfg /etc/mender/artifact_info)" "$client_links"
+add_case firmware hwrevision 0 'cat /etc/hwrevision' "$(cat "$source_dir/tests/integrations/sample/hwrevision")"
+add_case firmware sw-versions 0 'cat /etc/sw-versions' "$(cat "$source_dir/tests/integrations/sample/sw-versions")"
+add_case firmware identify 0 'cat /etc/swupdate/identify.cfg' "$(cat "$source_dir/tests/integrations/sample/identify.cfg")"
+add_case firmware artifact-info 0 'cat /etc/mender/artifact_info' "artifact_name=4.2.7+build.1534"
+add_case firmware device-type 0 'cat /var/lib/mender/device_type' "device_type=qev2-QEV2-B3"
+add_case firmware prometheus 0 'cat /run/libversion/prometheus/libversion.prom' "$prometheus_help
+libversion_info{software=\"4.2.7 build 1534[3fa2c91] (2019-06-21 14:05:09)\",software_version=\"4.2.7 build 1534\",boot_loader=\"2019.07 (2019-07-02 11:42:17)\",boot_loader_version=\"2019.07\",hardware=\"QEV2-B3\",unreadable=\"\"} 1"
+add_case firmware run-dir 0 'cd /run/libversion && find . | sort' ".
+./artifact_info
+./hwrevision
+./identify.cfg
+./prometheus
+./prometheus/libversion.prom
+./sw-versions"
+add_case firmware mender-scripts 0 'cd /etc/mender/scripts && ls -l | awk '"'"'NR > 1 { print $1, $NF }'"'"'; cat version' \
+	"-rwxr-xr-x Download_Leave_00_version-gate
+-rw-r--r-- version
+3"
+
+# No boot-loader version on the command line, and the data partition
+# missing from fstab: the writers leave the value out or fail, say why in
+# the system log, and SWUpdate's include is there all the same.
+no_marker_firmware_cmdline="console=ttyS0 mtdparts=spi0.0:256k(u-boot),64k(env),7808k(firmware) root=/dev/mtdblock2 rootfstype=squashfs panic=1"
+# (the library's own records name the tool's process, which differs)
+vi_records() { # vi_records: the library's records of a version-info that found no marker
+	printf '%s\n' "user.err version-info: <version-info(PID):version_get_raw_boot_str:44> no version string found in the file /proc/cmdline" \
+		"user.err version-info: <version-info(PID):version_get_boot_str:66> version_get_raw_boot_str(boot_version_str, len) failed"
+}
+add_case firmware-degraded boot-log 0 'sed -E "s/^(user[.]err version-info: <version-info)[(][0-9]+[)]:/\1(PID):/" /tmp/boot-records' \
+	"$(vi_records)
+daemon.warn libversion: version-info: cannot read the boot-loader version: no \"U-Boot:\" marker in /proc/cmdline
+daemon.warn libversion: version-swupdate-files: boot-loader left out: the boot-loader version cannot be read
+$(vi_records)
+daemon.warn libversion: version-info: cannot read the boot-loader version: no \"U-Boot:\" marker in /proc/cmdline
+daemon.warn libversion: version-swupdate-identify: boot-loader left out: the boot-loader version cannot be read
+daemon.err libversion: version-mender-device-type: cannot make /var/lib/mender: mkdir: can't create directory '/data/mender': Read-only file system
+$(vi_records)
+daemon.err libversion: version-mender-device-type: cannot write /var/lib/mender/device_type
+daemon.err libversion: version-mender-device-type failed (exit status 1): its client starts without it
+$(vi_records)
+$(vi_records)"
+add_case firmware-degraded prometheus 0 'cat /run/libversion/prometheus/libversion.prom' "$prometheus_help
+libversion_info{software=\"4.2.7 build 1534[3fa2c91] (2019-06-21 14:05:09)\",software_version=\"4.2.7 build 1534\",boot_loader=\"\",boot_loader_version=\"\",hardware=\"QEV2-B3\",unreadable=\"boot_loader,boot_loader_version\"} 1"
+add_case firmware-degraded links 0 "$(links /etc/hwrevision /etc/sw-versions /etc/swupdate/identify.cfg /etc/mender/artifact_info)" "$client_links"
+add_case firmware-degraded identify-include 0 'test -f /etc/swupdate/identify.cfg && cat /etc/swupdate/identify.cfg' \
+	"# The device's versions for the hawkBit server, written at boot by
+# version-swupdate-identify: do not edit.
+identify : (
+	{ name = \"software\"; value = \"4.2.7 build 1534\"; },
+	{ name = \"hardware\"; value = \"QEV2-B3\"; }
+);"
+add_case firmware-degraded hwrevision 0 'cat /etc/hwrevision' "$(cat "$source_dir/tests/integrations/sample/hwrevision")"
+add_case firmware-degraded sw-versions 0 'cat /etc/sw-versions' "software 4.2.7.1534"
+add_case firmware-degraded artifact-info 0 'cat /etc/mender/artifact_info' "artifact_name=4.2.7+build.1534"
+add_case firmware-degraded no-device-type 0 'ls /var/lib/mender/device_type 2>/dev/null; echo "status $?"' "status 1"
+
 # ---- boots ----------------------------------------------------------------------------
 
 # boot_script NAME COMMANDS: the U-Boot script image of the boot NAME;
@@ -515,6 +697,8 @@ boot_commands() {
 	longest) literal "$longest_cmdline" ;;
 	cut-in-text) literal "$cut_text_cmdline" ;;
 	cut-before-marker) literal "$cut_marker_cmdline" ;;
+	firmware) literal "$sample_cmdline" ;;
+	firmware-degraded) literal "$no_marker_firmware_cmdline" ;;
 	*) echo "boot: no commands for the boot $1" >&2; exit 1 ;;
 	esac
 }
@@ -535,10 +719,17 @@ done
 wait
 for name in "${boots[@]}"; do
 	report "$name"
-	case $name in own-version*) check_own_version "$name" ;; esac
+	case $name in
+	own-version*) check_own_version "$name" ;;
+	firmware*)
+		# busybox init ran the package's init script, through rcS.
+		grep -qx 'Starting libversion: OK' "$tmp/$name.console" ||
+			fail "$name: the console has no 'Starting libversion: OK' from /etc/init.d/S30libversion"
+		;;
+	esac
 done
-all_boots="cut-before-marker cut-in-text longest marker-300 no-marker no-paren own-version own-version-local sample"
-[ "${boots[*]}" = "$all_boots" ] && [ "$reported" = 9 ] ||
+all_boots="cut-before-marker cut-in-text firmware firmware-degraded longest marker-300 no-marker no-paren own-version own-version-local sample"
+[ "${boots[*]}" = "$all_boots" ] && [ "$reported" = 11 ] ||
 	fail "the boots [${boots[*]}], $reported reported, expected [$all_boots], each reported"
 
 if [ $failures -gt 0 ]; then

@@ -183,54 +183,17 @@ br_target=$br/target
 br_finalized=$br/target-finalized
 br_build=$br/build/libversion-1.0.0
 
-# Buildroot's default target flags (BR2_OPTIMIZE_2, no debug info,
-# BR2_FORTIFY_SOURCE_1); the wrapper adds the hardening.
-br_cflags="-D_LARGEFILE_SOURCE -D_LARGEFILE64_SOURCE -D_FILE_OFFSET_BITS=64 -O2 -g0 -D_FORTIFY_SOURCE=1"
-
-buildroot_host() {
-	mkdir -p "$br_host/bin" "$br_host/share/buildroot/Platform" "$br_staging" "$br_target" &&
-		install -m 755 "$here/buildroot/toolchain-wrapper" "$br_host/bin/mips-buildroot-linux-gnu-gcc" &&
-		install -m 755 "$here/buildroot/toolchain-wrapper" "$br_host/bin/mips-buildroot-linux-gnu-g++" &&
-		install -m 644 "$here/buildroot/Platform/Buildroot.cmake" "$br_host/share/buildroot/Platform/" &&
-		sed -e "s|@@CMAKE_SYSTEM_PROCESSOR@@|mips|; s|@@CMAKE_BUILD_TYPE@@|Release|" \
-			-e "s|@@TARGET_CFLAGS@@|$br_cflags|; s|@@TARGET_CXXFLAGS@@|$br_cflags|; s|@@TARGET_LDFLAGS@@||" \
-			-e "s|@@STAGING_SUBDIR@@|mips-buildroot-linux-gnu/sysroot|" \
-			-e "s|@@TARGET_CC@@|bin/mips-buildroot-linux-gnu-gcc|; s|@@TARGET_CXX@@|bin/mips-buildroot-linux-gnu-g++|" \
-			"$here/buildroot/toolchainfile.cmake.in" >"$br_host/share/buildroot/toolchainfile.cmake"
-}
-
-# The configure line of Buildroot's cmake-package for a target package, in
-# the package's source directory, with the package's own options as its
-# .mk gives them (BR2_PIC_PIE, as the wrapper's hardening has it).
+# The configure line's options, as the .mk gives them (for a message).
 br_mk=$source_dir/packaging/buildroot/package/libversion/libversion.mk
 buildroot_conf_opts() {
 	make -s -f "$here/buildroot/buildroot.mk" MK="$br_mk" BUILD="$br_build" BR2_PIC_PIE=y print-LIBVERSION_CONF_OPTS
 }
-buildroot_configure() {
-	local opts
-	opts=$(buildroot_conf_opts) || return 1
-	echo "LIBVERSION_CONF_OPTS = $opts"
-	# shellcheck disable=SC2086 # the options are words
-	(cd "$br_build" && rm -f CMakeCache.txt &&
-		cmake "$br_build" -G"Unix Makefiles" -DCMAKE_MAKE_PROGRAM="make" \
-			-DCMAKE_TOOLCHAIN_FILE="$br_host/share/buildroot/toolchainfile.cmake" \
-			-DCMAKE_INSTALL_PREFIX="/usr" -DCMAKE_INSTALL_RUNSTATEDIR="/run" -DCMAKE_COLOR_MAKEFILE=OFF \
-			-DBUILD_DOC=OFF -DBUILD_DOCS=OFF -DBUILD_EXAMPLE=OFF -DBUILD_EXAMPLES=OFF \
-			-DBUILD_TEST=OFF -DBUILD_TESTS=OFF -DBUILD_TESTING=OFF -DBUILD_SHARED_LIBS=ON \
-			-DCMAKE_RULE_MESSAGES=OFF -DCMAKE_INSTALL_MESSAGE=NEVER \
-			$opts)
-}
 
 buildroot() {
 	echo "-- Buildroot: in the source directory, Unix Makefiles, its toolchain file and flags"
-	rm -rf "$br"
-	quietly "Buildroot's host directory" buildroot_host || return 1
-	quietly "the device libraries in staging" vendor_install "$br_staging" || return 1
-	copy_tree "$br_build" || return 1
+	"$here/buildroot/build.sh" "$br" "$lfs" || return 1
 	local before after
-	before=$(cd "$br_build" && find tests bench fuzz | sort)
-	quietly "Buildroot's configure" buildroot_configure || return 1
-	quietly "Buildroot's build" cmake --build "$br_build" -j"$jobs" -- || return 1
+	before=$(cat "$br/build/untouched.list")
 	# The device libraries are staging's: the build made none of its own.
 	local built
 	built=$(find "$br_build" -name 'libQEVhelpers.so*' -o -name 'libfactory.so*' -o -name 'liblsyslog.so*' | tr '\n' ' ')
@@ -239,7 +202,6 @@ buildroot() {
 	else
 		not_ok "the build made its own device libraries (the .mk's options: $(buildroot_conf_opts)): $built"
 	fi
-	quietly "Buildroot's staging install" sh -c 'DESTDIR=$1 cmake --install "$2"' sh "$br_staging" "$br_build" || return 1
 	# The targets the package makes, under each choice of its options and
 	# each layout of /usr; the one with every update system is the target
 	# that the checks below take.

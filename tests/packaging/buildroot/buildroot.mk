@@ -13,6 +13,7 @@ endef
 qstrip = $(strip $(subst ",,$(1)))
 BR2_EXTERNAL_LIBVERSION_PATH := $(abspath $(dir $(MK))../..)
 BR2_CMAKE ?= cmake
+SED = sed -i -e
 TARGET_MAKE_ENV = PATH="$(HOST_DIR)/bin:$(PATH)"
 cmake-package :=
 include $(MK)

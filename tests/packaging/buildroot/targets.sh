@@ -3,33 +3,28 @@
 # options an integrator sets, resolved by the package's Config.in
 # (depends on, select, default: kconfig.awk), the .mk's own install steps
 # run by make (buildroot.mk) with the real cmake on the build the packaging
-# step made, into a fresh skeleton of each layout of /usr (skeleton.sh).
-# Each case: the files and links the package adds are what the README's
-# table says for those options, and every folder and link of the skeleton
-# is still there as it was. The systemd units in a target pass
+# step made, into a fresh skeleton of each layout of /usr (skeleton.sh):
+# target.sh makes each. Each case: the files and links the package adds are
+# what the README's table says for those options, and every folder and link
+# of the skeleton is still there as it was. The systemd units in a target pass
 # systemd-analyze verify. Known-bad cases, from copies of the metadata with
 # a fault planted, must come out not ok: a hook that removes a skeleton
-# folder, a select dropped from Config.in.
+# folder, a select dropped from Config.in, settings that say read-only on a
+# read-write root.
 #
 # usage: targets.sh WORK   (build/packaging/buildroot, after the build)
 # Leaves WORK/target-firmware: every writer's piece, the init script, a
-# read-only root, for the boot step.
+# read-only root (the target the boot step makes for itself and boots).
 set -uo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 source_dir=$(cd "$here/../../.." && pwd)
 br=$(cd "$1" && pwd)
 pkg=$source_dir/packaging/buildroot/package/libversion
-build=$br/build/libversion-1.0.0
 cases_dir=$br/target-cases
 rm -rf "$cases_dir"
 mkdir -p "$cases_dir"
 : >"$cases_dir/verdicts"
-
-# The rest of the configuration: a glibc toolchain with C++ and gcc 10, a
-# provider of the device libraries, each update system and monitor.
-world="BR2_INSTALL_LIBSTDCPP BR2_TOOLCHAIN_GCC_AT_LEAST_10 BR2_TOOLCHAIN_USES_GLIBC BR2_PACKAGE_HAS_QEV_DEVICE_LIBS
-BR2_PACKAGE_SWUPDATE BR2_PACKAGE_RAUC BR2_PACKAGE_MENDER BR2_PACKAGE_NETSNMP BR2_PACKAGE_LLDPD BR2_PACKAGE_ZABBIX"
 
 declare -A files
 files[library]='usr/lib/libversion.so'
@@ -42,7 +37,8 @@ usr/share/libversion/rauc/install-check
 usr/share/libversion/rauc/system.conf'
 files[mender]='usr/sbin/version-mender-artifact-info
 usr/sbin/version-mender-device-type
-usr/share/libversion/mender/Download_Leave_00_version-gate
+etc/mender/scripts/Download_Leave_00_version-gate
+etc/mender/scripts/version
 usr/share/mender/inventory/mender-inventory-version
 usr/share/mender/modules/v3/rootfs-version'
 files[snmp]='usr/libexec/libversion/version-snmp-entity
@@ -83,11 +79,10 @@ if [ -n "$monitoring" ]; then
 		"every piece|plain|sysv|SWUPDATE=y RAUC=y MENDER=y SNMP=y LLDP=y PROMETHEUS=y ZABBIX=y|library tool swupdate rauc mender snmp lldp prometheus zabbix swupdate-links mender-links init sysv"
 		"every piece, systemd|merged-bin|systemd|SWUPDATE=y RAUC=y MENDER=y SNMP=y LLDP=y PROMETHEUS=y ZABBIX=y|library tool swupdate rauc mender snmp lldp prometheus zabbix swupdate-links mender-links init swupdate-unit mender-unit lldp-unit prometheus-unit"
 	)
-	firmware="SWUPDATE=y RAUC=y MENDER=y PROMETHEUS=y"
 else
 	echo "   (no integrations/monitoring in this tree: its pieces are not offered)"
-	firmware="SWUPDATE=y RAUC=y MENDER=y"
 fi
+firmware=$("$here/target.sh" --firmware-options)
 
 tally() {
 	printf '%s\n' "$1" | tee -a "$cases_dir/verdicts"
@@ -123,27 +118,10 @@ lost() {
 	done
 }
 
-# resolve CONFIG_IN CHOSEN...: the options that end up y, as make arguments
-resolve() {
-	local config_in=$1 chosen=BR2_PACKAGE_LIBVERSION=y option
-	shift
-	for option in "$@"; do
-		chosen="$chosen BR2_PACKAGE_LIBVERSION_$option"
-	done
-	awk -v world="$world" -v chosen="$chosen" -f "$here/kconfig.awk" "$config_in" | sed 's/$/=y/'
-}
-
 # make_target DIR LAYOUT INIT MK CONFIG_IN OPTION...: the target DIR as the
-# package makes it; its log in DIR.log
+# package makes it (target.sh); its log in DIR.log
 make_target() {
-	local dir=$1 layout=$2 init=$3 mk=$4 config_in=$5 vars
-	shift 5
-	rm -rf "$dir" "$dir.skeleton"
-	sh "$here/skeleton.sh" "$layout" "$dir.skeleton" && cp -a "$dir.skeleton" "$dir" || return 1
-	vars=$(resolve "$config_in" "$@" 2>"$dir.log") || return 1
-	# shellcheck disable=SC2086 # the options are words
-	make -s -f "$here/buildroot.mk" MK="$mk" BUILD="$build" TARGET_DIR="$dir" HOST_DIR="$br/host" \
-		BR2_INIT_"$(printf '%s' "$init" | tr a-z A-Z)"=y $vars target-install >>"$dir.log" 2>&1
+	"$here/target.sh" "$br" "$@"
 }
 
 # judge NAME DIR LAYOUT PART...: the verdict on the target DIR
@@ -153,13 +131,25 @@ judge() {
 	expected=$(holding "$layout" "$@")
 	got=$(added "$dir.skeleton" "$dir")
 	gone=$(lost "$dir.skeleton" "$dir")
-	if [ "$got" = "$expected" ] && [ -z "$gone" ]; then
+	# The settings tell the writers whether the root is read-only: where
+	# the links are.
+	local settings= read_only=no part
+	for part; do
+		case $part in *-links) read_only=yes ;; esac
+	done
+	case " $* " in
+	*" init "*)
+		grep -qx "LIBVERSION_READ_ONLY_ROOT=$read_only" "$dir/etc/default/libversion" 2>/dev/null ||
+			settings="/etc/default/libversion has [$(grep '^LIBVERSION_READ_ONLY_ROOT=' "$dir/etc/default/libversion" 2>/dev/null)], not LIBVERSION_READ_ONLY_ROOT=$read_only"
+		;;
+	esac
+	if [ "$got" = "$expected" ] && [ -z "$gone" ] && [ -z "$settings" ]; then
 		echo "   ok - target, $name ($layout)"
 		return
 	fi
 	missing=$(LC_ALL=C comm -23 <(printf '%s\n' "$expected") <(printf '%s\n' "$got") | sed '/^$/d')
 	unexpected=$(LC_ALL=C comm -13 <(printf '%s\n' "$expected") <(printf '%s\n' "$got") | sed '/^$/d')
-	echo "   not ok - target, $name ($layout):${missing:+ missing: ${missing//$'\n'/, };}${unexpected:+ not expected: ${unexpected//$'\n'/, };}${gone:+ skeleton lost: ${gone//$'\n'/, };}"
+	echo "   not ok - target, $name ($layout):${missing:+ missing: ${missing//$'\n'/, };}${unexpected:+ not expected: ${unexpected//$'\n'/, };}${gone:+ skeleton lost: ${gone//$'\n'/, };}${settings:+ $settings;}"
 }
 
 n=0
@@ -237,11 +227,23 @@ else
 	tally "   not ok - known bad, SWUpdate's pieces without their select: not made: $(tr '\n' ' ' <"$planted/select.log")"
 fi
 
+# A root left read-write whose settings still say read-only.
+grep -v '^	$(LIBVERSION_SETTINGS)$' "$pkg/libversion.mk" >"$planted/settings.mk"
+if cmp -s "$pkg/libversion.mk" "$planted/settings.mk"; then
+	tally "   not ok - known bad: the settings step could not be dropped"
+elif make_target "$planted/settings" merged-bin systemd "$planted/settings.mk" "$pkg/Config.in" SWUPDATE=y READ_ONLY_ROOT=n; then
+	bad "a read-write root with the settings of a read-only one" "not LIBVERSION_READ_ONLY_ROOT=no" \
+		"$(judge "SWUpdate's pieces, root read-write" "$planted/settings" merged-bin library tool swupdate init swupdate-unit)"
+else
+	tally "   not ok - known bad, a read-write root with the settings of a read-only one: not made: $(tr '\n' ' ' <"$planted/settings.log")"
+fi
+
 # ---- the firmware the boot step boots ------------------------------------------
 
-# shellcheck disable=SC2086 # the options are words
-if make_target "$br/target-firmware" plain sysv "$pkg/libversion.mk" "$pkg/Config.in" $firmware; then
-	tally "   ok - the firmware's target, for the boot step: $firmware, busybox init, read-only root"
+if "$here/target.sh" --firmware "$br" "$br/target-firmware"; then
+	# shellcheck disable=SC2086 # the parts are words
+	tally "$(judge "the firmware's target, for the boot step: $firmware, busybox init, read-only root" "$br/target-firmware" plain \
+		library tool swupdate rauc mender ${monitoring:+prometheus} swupdate-links mender-links init sysv)"
 else
 	tally "   not ok - the firmware's target: not made: $(tr '\n' ' ' <"$br/target-firmware.log")"
 fi

@@ -36,7 +36,8 @@ LIBVERSION_CONF_OPTS += -DVERSION_INFO_PIE=OFF
 endif
 
 # What each sub-option adds to the target, where the install puts it
-# (merged bin or not: usr/sbin is the path the install writes).
+# (merged bin or not: usr/sbin is the path the install writes; the Mender
+# gate before it goes to /etc/mender/scripts).
 LIBVERSION_VERSION_INFO_FILES = usr/bin/version-info
 LIBVERSION_SWUPDATE_FILES = \
 	usr/sbin/version-swupdate-files \
@@ -97,6 +98,33 @@ LIBVERSION_TARGET_COMPONENTS += read-only-root
 endif
 endif
 
+# Where a client looks for a piece that the install keeps elsewhere: the
+# Mender client runs the device's own state scripts from
+# /etc/mender/scripts, and only beside the file version there that names
+# their format, 3. Buildroot's mender package writes that file; where it has
+# not, this does (mender is built first, and its file is never touched).
+ifeq ($(BR2_PACKAGE_LIBVERSION_MENDER),y)
+LIBVERSION_DEPENDENCIES += mender
+define LIBVERSION_PLACE_FOR_CLIENTS
+	cd $(@D)/target-install && if [ -e usr/share/libversion/mender/Download_Leave_00_version-gate ]; then \
+		mkdir -p etc/mender/scripts && \
+		mv usr/share/libversion/mender/Download_Leave_00_version-gate etc/mender/scripts/ && \
+		{ [ -e $(TARGET_DIR)/etc/mender/scripts/version ] || printf '3\n' >etc/mender/scripts/version; }; \
+	fi
+endef
+endif
+
+# The settings say whether the root is read-only: the writers then write in
+# the run directory, where the links point, and else at the fixed paths.
+ifneq ($(BR2_PACKAGE_LIBVERSION_READ_ONLY_ROOT),y)
+define LIBVERSION_SETTINGS
+	cd $(@D)/target-install && if [ -e etc/default/libversion ]; then \
+		$(SED) 's/^LIBVERSION_READ_ONLY_ROOT=.*/LIBVERSION_READ_ONLY_ROOT=no/' etc/default/libversion && \
+		grep -qx LIBVERSION_READ_ONLY_ROOT=no etc/default/libversion; \
+	fi
+endef
+endif
+
 # LIBVERSION_INSTALL_COMPONENTS COMPONENTS: installs them into a folder of
 # the build's own, takes out what was not selected there, and copies the
 # rest into the target: nothing of the target is removed, and a folder that
@@ -107,6 +135,8 @@ define LIBVERSION_INSTALL_COMPONENTS
 	$(foreach c,$(1),$(TARGET_MAKE_ENV) DESTDIR=$(@D)/target-install \
 		$(BR2_CMAKE) --install $(LIBVERSION_BUILDDIR) --component $(c)$(sep))
 	cd $(@D)/target-install && rm -rf $(LIBVERSION_UNSELECTED_FILES)
+	$(LIBVERSION_PLACE_FOR_CLIENTS)
+	$(LIBVERSION_SETTINGS)
 	find $(@D)/target-install -depth -mindepth 1 -type d -empty -delete
 	rsync -a --keep-dirlinks --no-perms --no-times $(@D)/target-install/ $(TARGET_DIR)/
 	rm -rf $(@D)/target-install

@@ -41,11 +41,17 @@ set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source_dir=$(cd "$here/../.." && pwd)
 # make cannot name a file whose path holds a blank, and so neither can
-# Buildroot: where the checkout's does, the step runs through a link to it
-# whose path holds none.
+# Buildroot: where the checkout's does, the step runs on the checkout
+# mounted at a path without one, in a mount namespace of its own. (Not by a
+# link: the compiler resolves one in the sysroot's paths, which the prefix
+# maps then miss.)
 if [[ $source_dir == *[[:space:]]* ]]; then
-	link_dir=$(mktemp -d) && ln -s "$source_dir" "$link_dir/checkout" || exit 1
-	exec "$link_dir/checkout/tests/packaging/packaging_test.sh" "$@"
+	mount_point=$(mktemp -d /tmp/checkout.XXXXXX) || exit 1
+	as_root=-r
+	[ "$(id -u)" != 0 ] || as_root=
+	# shellcheck disable=SC2086 # none or one option
+	exec unshare $as_root -m sh -c 'mount --bind "$1" "$2" && shift 2 && exec "$@"' sh \
+		"$source_dir" "$mount_point" "$mount_point/tests/packaging/packaging_test.sh" "$@"
 fi
 work=$source_dir/build/packaging
 jobs=$(nproc)

@@ -401,11 +401,13 @@ oe_configure() { # oe_configure TOOLCHAIN_FILE BUILD_DIR [WORKDIR [ARGS...]]
 			$options "$@" -Wno-dev)
 }
 
-# oe_task WORKDIR D TASK: the task's shell function as BitBake runs it: in
-# ${B}, under set -e, with the build's PATH and the bb* log functions.
+# oe_task WORKDIR D TASK [NAME=VALUE]...: the task's shell function as
+# BitBake runs it: in ${B}, under set -e, with the build's PATH and the bb*
+# log functions; NAME=VALUE as local.conf would set them.
 oe_task() {
 	local w=$1 d=$2 task=$3 body
-	body=$(oe_meta "$w" "$d" function "$task") || return 1
+	shift 3
+	body=$(oe_meta "$w" "$d" "$@" function "$task") || return 1
 	(cd "$w/build" && PATH=$(oe_path "$w") sh -c '
 		bbfatal() { echo "ERROR: $*" >&2; exit 1; }
 		bbwarn() { echo "WARNING: $*" >&2; }
@@ -414,12 +416,14 @@ oe_task() {
 		eval "$1"' sh "$body")
 }
 
-# oe_install WORKDIR D DISTRO: do_install into a fresh D (its cleandirs),
-# then what the systemd class does after it for a distribution with
-# sysvinit (no units) or systemd (no init scripts where there are units).
+# oe_install WORKDIR D DISTRO [NAME=VALUE]...: do_install into a fresh D
+# (its cleandirs), then what the systemd class does after it for a
+# distribution with sysvinit (no units) or systemd (no init scripts where
+# there are units).
 oe_install() {
 	local w=$1 d=$2 distro=$3
-	rm -rf "$d" && mkdir -p "$d" && oe_task "$w" "$d" do_install || return 1
+	shift 3
+	rm -rf "$d" && mkdir -p "$d" && oe_task "$w" "$d" do_install "$@" || return 1
 	case $distro in
 	sysvinit) rm -rf "$d/lib/systemd" && { rmdir "$d/lib" 2>/dev/null || true; } ;;
 	systemd)
@@ -460,6 +464,7 @@ openembedded() {
 	fi
 	quietly "OpenEmbedded's do_install (sysvinit)" oe_install "$oe" "$oe_d" sysvinit || return 1
 	quietly "OpenEmbedded's do_install (systemd)" oe_install "$oe" "$oe_d_systemd" systemd || return 1
+	writable_root
 	local type
 	type=$($readelf -h "$oe_d/usr/bin/version-info" | sed -n 's/^ *Type: *\([A-Z]*\).*/\1/p')
 	if [ "$type" = DYN ]; then
@@ -471,6 +476,30 @@ openembedded() {
 		--remove-section=.comment --remove-section=.note --strip-unneeded -- --remove-section=.comment --remove-section=.note
 	missing_device_libraries
 	oe_known_bad
+}
+
+# With LIBVERSION_READ_ONLY_ROOT = "no" in local.conf: no link at a
+# client's path, the setting says so, and nothing else changes.
+writable_root() {
+	local d=$oe/image-writable-root links setting changed
+	if ! quietly "OpenEmbedded's do_install (sysvinit, LIBVERSION_READ_ONLY_ROOT = no)" \
+		oe_install "$oe" "$d" sysvinit LIBVERSION_READ_ONLY_ROOT=no; then
+		not_ok "LIBVERSION_READ_ONLY_ROOT = no: do_install failed"
+		return
+	fi
+	links=$(cd "$d" && find . -type l -printf '%P ')
+	setting=$(grep '^LIBVERSION_READ_ONLY_ROOT=' "$d/etc/default/libversion")
+	# the files of both installs, and those whose contents differ
+	changed=$(diff <(cd "$oe_d" && find . -type f | sort) <(cd "$d" && find . -type f | sort))
+	changed+=$(cd "$d" && find . -type f | sort | while IFS= read -r file; do
+		cmp -s "$oe_d/$file" "$file" || printf ' %s' "${file#./}"
+	done)
+	if [ -z "$links" ] && [ "$setting" = LIBVERSION_READ_ONLY_ROOT=no ] && [ "$changed" = " etc/default/libversion" ]; then
+		ok "LIBVERSION_READ_ONLY_ROOT = no: no link at the clients' paths, $setting in /etc/default/libversion, no other file changed"
+	else
+		not_ok "LIBVERSION_READ_ONLY_ROOT = no: links [$links], setting [$setting], files changed [$changed]"
+	fi
+	rm -rf "$d"
 }
 
 # A layer that drops what the build needs must fail the step: each case is

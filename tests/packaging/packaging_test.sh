@@ -465,6 +465,7 @@ openembedded() {
 	quietly "OpenEmbedded's do_install (sysvinit)" oe_install "$oe" "$oe_d" sysvinit || return 1
 	quietly "OpenEmbedded's do_install (systemd)" oe_install "$oe" "$oe_d_systemd" systemd || return 1
 	writable_root
+	rauc_conf
 	local type
 	type=$($readelf -h "$oe_d/usr/bin/version-info" | sed -n 's/^ *Type: *\([A-Z]*\).*/\1/p')
 	if [ "$type" = DYN ]; then
@@ -500,6 +501,45 @@ writable_root() {
 		not_ok "LIBVERSION_READ_ONLY_ROOT = no: links [$links], setting [$setting], files changed [$changed]"
 	fi
 	rm -rf "$d"
+}
+
+# meta-rauc's rauc-conf with the layer's append (tests/packaging/openembedded/meta-rauc
+# stands in for meta-rauc): the integrator's system.conf and then the
+# [handlers] lines; a system.conf with a system-info handler of its own
+# fails the build, saying so.
+rauc_conf() {
+	local w=$oe/rauc-conf layers="$oe_layer:$here/openembedded/meta-rauc" entry name conf expected out body
+	local integrator=$'[system]\ncompatible=qev2\nbootloader=uboot\n\n[slot.rootfs.0]\ndevice=/dev/mtdblock4\n'
+	# case | the integrator's system.conf | what must come of it
+	local cases=(
+		"the integrator's system.conf, then the [handlers] lines|$integrator|$integrator"$'\n'"$(cat "$source_dir/integrations/rauc/system.conf")"
+		"a system.conf with a system-info handler of its own fails|$integrator[handlers]"$'\n'"system-info=/usr/bin/mine"$'\n'"|ERROR: libversion: $w/image/etc/rauc/system.conf has a system-info handler of its own"
+	)
+	for entry in "${cases[@]}"; do
+		IFS='|' read -r -d '' name conf expected <<<"$entry"
+		expected=${expected%$'\n'}
+		rm -rf "$w" && mkdir -p "$w/image" "$w/build" && printf '%s' "$conf" >"$w/system.conf" || return 1
+		# do_unpack: the layer's own files, by their absolute paths under subdir
+		local uri path subdir
+		for uri in $("$here/openembedded/metadata.sh" "$layers" rauc-conf get SRC_URI); do
+			path=${uri#file://}
+			path=${path%%;*}
+			[[ $path == /* ]] || continue # the integrator's, in place
+			subdir=$(printf '%s\n' "$uri" | sed -n 's/.*;subdir=\([^;]*\).*/\1/p')
+			mkdir -p "$w/$subdir$(dirname "$path")" && cp "$path" "$w/$subdir$path" || return 1
+		done
+		body=$("$here/openembedded/metadata.sh" "$layers" rauc-conf WORKDIR="$w" UNPACKDIR="$w" S="$w" B="$w/build" \
+			D="$w/image" function do_install) || return 1
+		if out=$(cd "$w/build" && sh -c 'bbfatal() { echo "ERROR: $*" >&2; exit 1; }; set -e; eval "$1"' sh "$body" 2>&1); then
+			out=$(cat "$w/image/etc/rauc/system.conf")
+		fi
+		if [ "$out" = "$expected" ]; then
+			ok "rauc-conf with the layer's append: $name"
+		else
+			not_ok "rauc-conf with the layer's append: $name: gave [$out], expected [$expected]"
+		fi
+	done
+	rm -rf "$w"
 }
 
 # A layer that drops what the build needs must fail the step: each case is

@@ -8,6 +8,7 @@
 #                                   expands a shell task (a name it does not
 #                                   know stays as written)
 #   -v query=inherits               the classes inherited, one a line
+# (Of Python, os.path.normpath('PATH') alone is read.)
 # -v preset="NAME=VALUE\n..." sets variables before everything (WORKDIR,
 # S, B, D...). Reads assignments (=, ?=, ??=, :=, +=, =+, .=, =.), with
 # :append and :prepend, and the overrides of a target build (class-target,
@@ -31,7 +32,15 @@ function expand(s, depth, lenient,   out, i, j, name) {
 			if (lenient) { out = out "${"; continue }
 			fail("no } after ${" s)
 		}
+		if (substr(s, 1, 1) == "@")
+			j = closing(s)
 		name = substr(s, 1, j - 1)
+		if (name ~ /^@os[.]path[.]normpath\(\x27[^\x27]*\x27\)$/) {
+			# (the one Python expression read: a path made normal)
+			s = substr(s, j + 1)
+			out = out normpath(expand(substr(name, 20, length(name) - 21), depth + 1, 0))
+			continue
+		}
 		if (name ~ /^@/)
 			fail("a Python expression where a value is needed: ${" name "}")
 		if (name !~ /^[A-Za-z0-9_+.\/~:-]+$/ || !known(name)) {
@@ -42,6 +51,32 @@ function expand(s, depth, lenient,   out, i, j, name) {
 		out = out expand(final(name), depth + 1, 0)
 	}
 	return out s
+}
+# closing S: where the } is that closes the ${ before S, with the ${...}
+# in it (a Python expression holds them)
+function closing(s,   k, depth, c) {
+	depth = 1
+	for (k = 1; k <= length(s); k++) {
+		c = substr(s, k, 1)
+		if (c == "{") depth++
+		else if (c == "}" && --depth == 0) return k
+	}
+	fail("no } after ${" s)
+}
+# normpath PATH: an absolute PATH without . and .. parts or repeated /
+function normpath(path,   parts, n, k, out, depth, stack) {
+	if (path !~ /^\//)
+		fail("os.path.normpath of a relative path: " path)
+	n = split(path, parts, "/")
+	depth = 0
+	for (k = 1; k <= n; k++) {
+		if (parts[k] == "" || parts[k] == ".") continue
+		if (parts[k] == "..") { if (depth > 0) depth--; continue }
+		stack[++depth] = parts[k]
+	}
+	out = ""
+	for (k = 1; k <= depth; k++) out = out "/" stack[k]
+	return out == "" ? "/" : out
 }
 function known(name) { return (name in value) || (name in weak) || (name in over) || (name in app) || (name in pre) }
 # the value after parsing: the override's where one is active, else the

@@ -1,23 +1,27 @@
 #!/usr/bin/env bash
-# A recipe's metadata as BitBake reads it from a layer, every layer of
-# BBFILES_DYNAMIC taken as present: the recipe and its appends that the
-# layer's conf/layer.conf patterns (BBFILES, BBFILES_DYNAMIC) match, read
-# after bitbake.conf here (what OpenEmbedded's gives every recipe that the
-# checks use) with each inherited class's stand-in in classes/ read where
-# it is inherited (a class without one gives nothing). metadata.awk reads
-# them.
+# A recipe's metadata as BitBake reads it from layers, every layer of
+# BBFILES_DYNAMIC taken as present: the layers' conf/layer.conf (with
+# ${LAYERDIR} their own folder), bitbake.conf here (what OpenEmbedded's
+# gives every recipe that the checks use), then the recipe and its appends
+# that the layers' patterns (BBFILES, BBFILES_DYNAMIC) match, with each
+# inherited class's stand-in in classes/ read where it is inherited (a
+# class without one gives nothing). metadata.awk reads them.
 #
-# usage: metadata.sh LAYER PN [NAME=VALUE]... get VAR | function TASK | inherits | files | unmatched
+# usage: metadata.sh LAYER[:LAYER]... PN [NAME=VALUE]... get VAR | function TASK | inherits | files | unmatched
 #   files      the recipe and its appends, in the order read
-#   unmatched  the layer's recipes and appends that no pattern matches
+#   unmatched  the first layer's recipes and appends that no pattern matches
 set -uo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 if [ $# -lt 3 ]; then
-	echo "usage: metadata.sh LAYER PN [NAME=VALUE]... get VAR | function TASK | inherits | files | unmatched" >&2
+	echo "usage: metadata.sh LAYER[:LAYER]... PN [NAME=VALUE]... get VAR | function TASK | inherits | files | unmatched" >&2
 	exit 2
 fi
-layer=$(cd "$1" && pwd) || exit 1
+layers=()
+IFS=: read -r -a given <<<"$1"
+for layer in "${given[@]}"; do
+	layers+=("$(cd "$layer" && pwd)") || exit 1
+done
 pn=$2
 shift 2
 preset=''
@@ -28,8 +32,15 @@ done
 query=${1:-}
 name=${2:-}
 
-conf_get() { # conf_get VAR: VAR of the layer's layer.conf
-	awk -v query=get -v name="$1" -v preset="LAYERDIR=$layer" -f "$here/metadata.awk" "$layer/conf/layer.conf"
+# the layers' layer.conf, each with ${LAYERDIR} its own folder
+layer_confs() {
+	local layer
+	for layer in "${layers[@]}"; do
+		sed "s|\${LAYERDIR}|$layer|g" "$layer/conf/layer.conf" || return 1
+	done
+}
+conf_get() { # conf_get VAR: VAR of the layers' layer.conf
+	layer_confs | awk -v query=get -v name="$1" -f "$here/metadata.awk"
 }
 bbfiles=$(conf_get BBFILES) && dynamic=$(conf_get BBFILES_DYNAMIC) || exit 1
 patterns=()
@@ -38,6 +49,7 @@ for word in $dynamic; do
 	[[ $word == *:/* ]] || { echo "metadata: BBFILES_DYNAMIC entry $word is not COLLECTION:PATTERN" >&2; exit 1; }
 	patterns+=("${word#*:}")
 done
+layer=${layers[0]}
 shopt -s nullglob
 matched=()
 for pattern in "${patterns[@]}"; do
@@ -64,7 +76,7 @@ for file in "${matched[@]}"; do
 		;;
 	esac
 done
-[ -n "$recipe" ] || { echo "metadata: no recipe of $pn in $layer matched by BBFILES (${patterns[*]})" >&2; exit 1; }
+[ -n "$recipe" ] || { echo "metadata: no recipe of $pn in ${layers[*]} matched by BBFILES (${patterns[*]})" >&2; exit 1; }
 stem=$(basename "$recipe" .bb)
 pv=${stem#"$pn"}
 pv=${pv#_}
@@ -101,5 +113,5 @@ with_classes() {
 	}
 	{ print }' "$@"
 }
-with_classes "$here/bitbake.conf" "$recipe" "${appends[@]}" |
+{ layer_confs && with_classes "$here/bitbake.conf" "$recipe" "${appends[@]}"; } |
 	awk -v query="$query" -v name="$name" -v preset="PN=$pn"$'\n'"PV=$pv"$'\n'"$preset" -f "$here/metadata.awk"

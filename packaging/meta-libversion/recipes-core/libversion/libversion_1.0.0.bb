@@ -18,13 +18,17 @@ NO_GENERIC_LICENSE[LicenseRef-libversion] = "LICENSE"
 # another project called libversion for its own.
 CVE_PRODUCT = "qev:libversion"
 
-# The release: the tag and its commit (each release sets both). For
+# The release: the commit of its tag v${PV} (each release sets it; the
+# URL names no tag=, which scarthgap's fetcher takes for a second revision
+# and refuses beside SRCREV). For
 # development, a checkout instead, in local.conf:
 #   INHERIT += "externalsrc"
 #   EXTERNALSRC:pn-libversion = "/path/to/libversion"
 #   EXTERNALSRC:pn-libversion-native = "/path/to/libversion"
 # or devtool modify libversion.
-SRC_URI = "git://${LIBVERSION_REPO};protocol=https;branch=main;tag=v${PV}"
+# (Unpacked into ${BP}, the default S of every release: scarthgap's
+# WORKDIR, master's UNPACKDIR.)
+SRC_URI = "git://${LIBVERSION_REPO};protocol=https;branch=main;destsuffix=${BP}"
 SRCREV = "0000000000000000000000000000000000000000"
 
 # The device's libQEVhelpers.so, libfactory.so and liblsyslog.so with their

@@ -143,7 +143,7 @@ install(CODE "${init_paths}
 #                   writers' driver libexec/libversion/libversion-boot
 #   init-sysv       /etc/init.d/S30libversion (busybox init and SysV)
 #   init-systemd    the units libversion-{swupdate,mender,prometheus,lldp}.service
-#                   in VERSION_SYSTEMD_UNIT_DIR
+#                   in VERSION_SYSTEMD_UNIT_DIR (under the prefix, or absolute)
 #   read-only-root  the links at the clients' fixed paths into
 #                   VERSION_RUN_DIR: /etc/hwrevision, /etc/sw-versions,
 #                   /etc/swupdate/identify.cfg, /etc/mender/artifact_info
@@ -151,7 +151,15 @@ install(CODE "${init_paths}
 # the RAUC lines above), sysconfdir as the monitoring pieces take it.
 set(VERSION_RUN_DIR "/run/libversion" CACHE PATH
 	"The writable directory of the boot-time writers' files, where the read-only root's links point")
-set(VERSION_SYSTEMD_UNIT_DIR "lib/systemd/system" CACHE PATH "Where the systemd units go, under the prefix")
+# (OpenEmbedded's systemd_system_unitdir is absolute and outside the
+# prefix without usrmerge, /lib/systemd/system: taken as it is.)
+set(VERSION_SYSTEMD_UNIT_DIR "lib/systemd/system" CACHE PATH
+	"Where the systemd units go: under the prefix, or an absolute path")
+if(IS_ABSOLUTE "${VERSION_SYSTEMD_UNIT_DIR}")
+	set(unit_destination "${VERSION_SYSTEMD_UNIT_DIR}")
+else()
+	set(unit_destination "\${prefix}/${VERSION_SYSTEMD_UNIT_DIR}")
+endif()
 set(init ${PROJECT_SOURCE_DIR}/integrations/init)
 # init_install SOURCE DESTINATION MODE...: SOURCE with its @NAME@ paths
 # filled in, installed into DESTINATION (a CMake expression of the paths
@@ -187,7 +195,7 @@ install(CODE "${init_paths}
 " COMPONENT init EXCLUDE_FROM_ALL)
 init_install(init-sysv S30libversion "\${sysconfdir}/init.d" ${program})
 foreach(unit swupdate mender prometheus lldp)
-	init_install(init-systemd libversion-${unit}.service "\${prefix}/${VERSION_SYSTEMD_UNIT_DIR}" ${data})
+	init_install(init-systemd libversion-${unit}.service "${unit_destination}" ${data})
 endforeach()
 # A link is made where it is installed (DESTDIR and all), pointing at the
 # directory on the device.

@@ -5,7 +5,7 @@
 # the OpenEmbedded recipe makes of its install. Nowhere a stand-in of the
 # device's libraries.
 #
-# usage: package_contents.sh BUILDROOT_TARGET_DIR BUILDROOT_STAGING_DIR OE_INSTALL_DIR
+# usage: package_contents.sh BUILDROOT_TARGET_DIR BUILDROOT_STAGING_DIR OE_INSTALL_DIR OE_SYSTEMD_INSTALL_DIR
 #
 #   BUILDROOT_TARGET_DIR   the target install as Buildroot's cmake-package
 #                          runs it (DESTDIR=DIR cmake --install BUILD), with
@@ -14,24 +14,30 @@
 #                          --component integrations)
 #   BUILDROOT_STAGING_DIR  the staging install (DESTDIR=DIR cmake --install BUILD),
 #                          in a sysroot that holds the device libraries too
-#   OE_INSTALL_DIR         ${D} as the recipe's do_install leaves it
+#   OE_INSTALL_DIR         ${D} as the recipe's do_install leaves it (and
+#                          the systemd class after it) in a distribution
+#                          with sysvinit
+#   OE_SYSTEMD_INSTALL_DIR the same in a distribution with systemd
 #
 # Each folder holds what the project installed there and nothing else (but
 # the device libraries in staging); none is changed. The Buildroot cases run the package's own post-install hooks
 # (libversion.mk, read by make) on a copy of the target, then what
 # Buildroot's target-finalize removes; the OpenEmbedded packages are the
-# recipe's PACKAGES and FILES as BitBake reads them, on top of the defaults
-# that OpenEmbedded gives every recipe, claimed in PACKAGES order, a file
-# going to the first package that names it.
+# recipe's PACKAGES and FILES as BitBake reads them from the layer
+# (OE_LAYER, by default packaging/meta-libversion: the recipe and every
+# append its layer.conf finds, openembedded/metadata.sh), on top of the
+# defaults that OpenEmbedded gives every recipe, claimed in PACKAGES order,
+# a file going to the first package that names it; with each package's
+# RDEPENDS, and the units and init script the systemd and update-rc.d
+# classes are given.
 set -uo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 source_dir=$(cd "$here/../.." && pwd)
 mk=$source_dir/packaging/buildroot/package/libversion/libversion.mk
-recipe=$source_dir/packaging/meta-libversion/recipes-core/libversion/libversion_1.0.0.bb
 
-if [ $# -ne 3 ]; then
-	echo "usage: package_contents.sh BUILDROOT_TARGET_DIR BUILDROOT_STAGING_DIR OE_INSTALL_DIR" >&2
+if [ $# -ne 4 ]; then
+	echo "usage: package_contents.sh BUILDROOT_TARGET_DIR BUILDROOT_STAGING_DIR OE_INSTALL_DIR OE_SYSTEMD_INSTALL_DIR" >&2
 	exit 2
 fi
 for dir in "$@"; do
@@ -40,6 +46,8 @@ done
 br_target=$(cd "$1" && pwd)
 br_staging=$(cd "$2" && pwd)
 oe_install=$(cd "$3" && pwd)
+oe_systemd_install=$(cd "$4" && pwd)
+oe_layer=${OE_LAYER:-$source_dir/packaging/meta-libversion}
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/package-contents-XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -59,8 +67,22 @@ usr/share/libversion/rauc/system.conf'
 files[mender]='usr/sbin/version-mender-artifact-info
 usr/sbin/version-mender-device-type
 usr/share/libversion/mender/Download_Leave_00_version-gate
-usr/share/libversion/mender/version-mender-bootstrap-artifact
-usr/share/mender/inventory/mender-inventory-version'
+usr/share/mender/inventory/mender-inventory-version
+usr/share/mender/modules/v3/rootfs-version'
+files[snmp]='usr/libexec/libversion/version-snmp-entity
+etc/snmp/snmpd.conf.d/libversion.conf'
+files[lldp]='usr/sbin/version-lldp-inventory'
+files[zabbix]='etc/zabbix_agentd.conf.d/libversion.conf'
+files[prometheus]='usr/sbin/version-prometheus'
+# The boot-time wiring: the settings and their driver, the init script as
+# update-rc.d names it; the links of a read-only root, by the system whose
+# client reads them.
+files[init]='etc/default/libversion
+usr/libexec/libversion/libversion-boot'
+files[swupdate-links]='etc/hwrevision
+etc/sw-versions
+etc/swupdate/identify.cfg'
+files[mender-links]='etc/mender/artifact_info'
 files[headers]='usr/include/libversion.h
 usr/include/libversion.hpp
 usr/include/libversion_compare.h'
@@ -101,9 +123,36 @@ oe_expected[version-info]=$(holding tool)
 oe_expected[libversion-dev]="$(holding headers pkgconfig cmake man3)
 usr/lib/cmake/libversion/libversionTargets-noconfig.cmake"
 oe_expected[libversion-doc]=$(holding man1)
-oe_expected[libversion-swupdate]=$(holding swupdate)
+oe_expected[libversion-init]="$(holding init)
+etc/init.d/libversion"
+oe_expected[libversion-swupdate]=$(holding swupdate swupdate-links)
 oe_expected[libversion-rauc]=$(holding rauc)
-oe_expected[libversion-mender]=$(holding mender)
+oe_expected[libversion-mender]="$(holding mender mender-links)
+etc/mender/scripts/Download_Leave_00_version-gate"
+oe_expected[libversion-snmp]=$(holding snmp)
+oe_expected[libversion-lldp]=$(holding lldp)
+oe_expected[libversion-zabbix]=$(holding zabbix)
+oe_expected[libversion-prometheus]=$(holding prometheus)
+# With systemd: each system's unit in its package, no init script.
+declare -A oe_systemd_expected
+for package in "${!oe_expected[@]}"; do
+	oe_systemd_expected[$package]=${oe_expected[$package]}
+done
+oe_systemd_expected[libversion-init]=$(holding init)
+for unit in swupdate mender lldp prometheus; do
+	oe_systemd_expected[libversion-$unit]+=$'\n'lib/systemd/system/libversion-$unit.service
+done
+# What each package needs on the device: the tool, the boot-time wiring
+# where a writer runs at boot, the client of its layer.
+declare -A oe_rdepends
+oe_rdepends[libversion-init]='version-info'
+oe_rdepends[libversion-swupdate]='version-info libversion-init swupdate'
+oe_rdepends[libversion-rauc]='version-info rauc'
+oe_rdepends[libversion-mender]='version-info libversion-init mender-update'
+oe_rdepends[libversion-snmp]='version-info net-snmp-server-snmpd'
+oe_rdepends[libversion-lldp]='version-info libversion-init lldpd'
+oe_rdepends[libversion-zabbix]='version-info zabbix'
+oe_rdepends[libversion-prometheus]='version-info libversion-init node-exporter'
 
 # ---- judging -------------------------------------------------------------------
 
@@ -161,127 +210,19 @@ tally "$(judge "staging, but for the device libraries" "$buildroot_staging" \
 
 # ---- OpenEmbedded ----------------------------------------------------------------
 
-# What OpenEmbedded's bitbake.conf gives every recipe that this install can
-# meet, for a 32-bit target without usrmerge.
-cat >"$work/defaults.conf" <<'EOF'
-BPN = "${PN}"
-baselib = "lib"
-base_prefix = ""
-root_prefix = "${base_prefix}"
-prefix = "/usr"
-exec_prefix = "${prefix}"
-base_bindir = "${root_prefix}/bin"
-base_sbindir = "${root_prefix}/sbin"
-base_libdir = "${root_prefix}/${baselib}"
-sysconfdir = "${base_prefix}/etc"
-sharedstatedir = "${base_prefix}/com"
-localstatedir = "${base_prefix}/var"
-bindir = "${exec_prefix}/bin"
-sbindir = "${exec_prefix}/sbin"
-libdir = "${exec_prefix}/${baselib}"
-libexecdir = "${exec_prefix}/libexec"
-includedir = "${exec_prefix}/include"
-datadir = "${prefix}/share"
-infodir = "${datadir}/info"
-mandir = "${datadir}/man"
-docdir = "${datadir}/doc"
-SOLIBS = ".so.*"
-SOLIBSDEV = ".so"
-PACKAGE_BEFORE_PN ?= ""
-PACKAGES = "${PN}-src ${PN}-dbg ${PN}-staticdev ${PN}-dev ${PN}-doc ${PN}-locale ${PACKAGE_BEFORE_PN} ${PN}"
-FILES:${PN} = "${bindir}/* ${sbindir}/* ${libexecdir}/* ${libdir}/lib*${SOLIBS} \
-	${sysconfdir} ${sharedstatedir} ${localstatedir} ${base_bindir}/* ${base_sbindir}/* \
-	${base_libdir}/*${SOLIBS} ${datadir}/${BPN} ${libdir}/${BPN}/*"
-FILES:${PN}-doc = "${docdir} ${mandir} ${infodir}"
-FILES_SOLIBSDEV ?= "${base_libdir}/lib*${SOLIBSDEV} ${libdir}/lib*${SOLIBSDEV}"
-FILES:${PN}-dev = "${includedir} ${FILES_SOLIBSDEV} ${libdir}/*.la ${libdir}/*.o \
-	${libdir}/pkgconfig ${datadir}/pkgconfig ${datadir}/aclocal ${libdir}/cmake ${datadir}/cmake"
-FILES:${PN}-staticdev = "${libdir}/*.a ${base_libdir}/*.a"
-FILES:${PN}-dbg = "/usr/lib/debug /usr/src/debug"
-FILES:${PN}-src = ""
-FILES:${PN}-locale = "${datadir}/locale"
-EOF
+# oe_get VAR: VAR of the recipe as BitBake reads it from the layer
+oe_get() {
+	"$here/openembedded/metadata.sh" "$oe_layer" libversion get "$1"
+}
 
-# oe_packages: each package in PACKAGES order, a tab, then its FILES, as
-# the defaults and then the recipe set them: assignments (=, ?=, :=, +=,
-# :append) and their continuation lines; inherit and the like, flags and
-# function bodies pass. Any other line or operator, a Python expression or
-# an unset variable in what the packages need fails.
+# oe_packages: each package in PACKAGES order, a tab, then its FILES.
 oe_packages() {
-	local pn
-	pn=$(basename "$recipe" .bb)
-	pn=${pn%%_*}
-	cat "$work/defaults.conf" "$recipe" | awk -v pn="$pn" '
-	function fail(why) { print "recipe: " why >"/dev/stderr"; failed = 1; exit 1 }
-	function trim(s) { sub(/^[ \t]+/, "", s); sub(/[ \t]+$/, "", s); return s }
-	function expand(s, depth,   out, i, j, name) {
-		if (depth > 30)
-			fail("a variable that names itself: " s)
-		out = ""
-		while ((i = index(s, "${")) > 0) {
-			out = out substr(s, 1, i - 1)
-			s = substr(s, i + 2)
-			if ((j = index(s, "}")) == 0)
-				fail("no } after ${" s)
-			name = substr(s, 1, j - 1)
-			s = substr(s, j + 1)
-			if (name ~ /^@/)
-				fail("a Python expression where the packages are set: ${" name "}")
-			if (!(name in value))
-				fail("${" name "} is not set")
-			out = out expand(value[name], depth + 1)
-		}
-		return out s
-	}
-	function final(name) {
-		return expand((name in value ? value[name] : "") append[name], 0)
-	}
-	BEGIN { value["PN"] = pn }
-	in_function { if ($0 ~ /^}/) in_function = 0; next }
-	pending != "" { $0 = pending $0; pending = "" }
-	/\\$/ { pending = substr($0, 1, length($0) - 1) " "; next }
-	/^[ \t]*(#|$)/ { next }
-	/^[ \t]*(inherit|include|require|addtask|deltask|addhandler|EXPORT_FUNCTIONS)[ \t]/ { next }
-	/^[ \t]*(python|fakeroot)?[ \t]*[A-Za-z0-9_:${}.-]*[ \t]*\(\)[ \t]*\{/ { in_function = 1; next }
-	{
-		line = trim($0)
-		sub(/^export[ \t]+/, "", line)
-		if ((i = index(line, "=")) == 0)
-			fail("a line that is no assignment: " $0)
-		op = "="
-		before = substr(line, i - 1, 1)
-		after = substr(line, i + 1, 1)
-		name_end = i - 1
-		if (before == "?" && substr(line, i - 2, 1) == "?") { op = "??="; name_end = i - 3 }
-		else if (before ~ /[?:+.]/) { op = before "="; name_end = i - 2 }
-		else if (after ~ /[+.]/) { op = "=" after; i++ }
-		name = trim(substr(line, 1, name_end))
-		rest = trim(substr(line, i + 1))
-		if (name ~ /\[/)
-			next # a flag
-		quote = substr(rest, 1, 1)
-		if ((quote != "\"" && quote != "\x27") || substr(rest, length(rest), 1) != quote || length(rest) < 2)
-			fail("a value without quotes: " $0)
-		v = substr(rest, 2, length(rest) - 2)
-		name = expand(name, 0)
-		if (name ~ /:(prepend|remove)$/)
-			fail("an override this check does not read: " $0)
-		if (name ~ /:append$/) { name = substr(name, 1, length(name) - 7); append[name] = append[name] v; next }
-		# := would expand at once; nothing that the packages use is set so
-		if (op == "=" || op == ":=") value[name] = v
-		else if (op == "?=") { if (!(name in value)) value[name] = v }
-		else if (op == "+=") value[name] = (name in value ? value[name] " " : "") v
-		else fail("an operator this check does not read: " $0)
-	}
-	END {
-		if (failed)
-			exit 1
-		if (pending != "")
-			fail("a continuation line at the end")
-		n = split(final("PACKAGES"), packages, /[ \t]+/)
-		for (p = 1; p <= n; p++)
-			print packages[p] "\t" final("FILES:" packages[p])
-	}'
+	local packages package files
+	packages=$(oe_get PACKAGES) || return 1
+	for package in $packages; do
+		files=$(oe_get "FILES:$package") || return 1
+		printf '%s\t%s\n' "$package" "$files"
+	done
 }
 
 # oe_split DIR: the packages' files (package_files, owner, oe_order) of
@@ -328,18 +269,81 @@ unshipped() {
 }
 
 echo "OpenEmbedded:"
-if ! oe_packages >"$work/oe-packages" 2>"$work/oe-packages.err"; then
-	not_ok "the recipe's packages" "not read: $(tr '\n' ' ' <"$work/oe-packages.err")"
-else
-	oe_split "$oe_install"
-	for package in "${!oe_expected[@]}"; do
-		[ -n "${package_files[$package]+set}" ] || not_ok "$package" "no such package in PACKAGES (${oe_order[*]})"
+# oe_judge_install WHAT DIR EXPECTED_ARRAY: each package of DIR's split
+oe_judge_install() {
+	local what=$1 dir=$2 package
+	local -n expected=$3
+	oe_split "$dir"
+	for package in "${!expected[@]}"; do
+		[ -n "${package_files[$package]+set}" ] || not_ok "$package ($what)" "no such package in PACKAGES (${oe_order[*]})"
 	done
 	for package in "${oe_order[@]}"; do
-		tally "$(judge "$package" "${oe_expected[$package]:-}" "${package_files[$package]}")"
+		tally "$(judge "$package ($what)" "${expected[$package]:-}" "${package_files[$package]}")"
 	done
 	# OpenEmbedded fails a recipe that installs a file no package ships.
-	tally "$(judge "installed and in no package" "" "$(unshipped "$oe_install")")"
+	tally "$(judge "installed and in no package ($what)" "" "$(unshipped "$dir")")"
+}
+if ! unmatched=$("$here/openembedded/metadata.sh" "$oe_layer" libversion unmatched 2>&1); then
+	not_ok "the layer's recipes and appends" "not read: $unmatched"
+elif [ -n "$unmatched" ]; then
+	not_ok "the layer's recipes and appends" "no pattern of layer.conf reads ${unmatched//$'\n'/, }"
+else
+	tally "   ok - the layer's recipes and appends, each read by a pattern of layer.conf"
+fi
+if ! oe_packages >"$work/oe-packages" 2>"$work/oe-packages.err"; then
+	not_ok "the recipe's packages" "not read: $(tr '\n' ' ' <"$work/oe-packages.err")"
+	: >"$work/oe-packages"
+else
+	oe_judge_install sysvinit "$oe_install" oe_expected
+	oe_judge_install systemd "$oe_systemd_install" oe_systemd_expected
+	# what each package needs on the device
+	for package in "${oe_order[@]}"; do
+		got=$(oe_get "RDEPENDS:$package" 2>&1) || { not_ok "RDEPENDS:$package" "not read: $got"; continue; }
+		# shellcheck disable=SC2086 # the packages are words
+		tally "$(judge "RDEPENDS:$package" "$(printf '%s\n' ${oe_rdepends[$package]:-})" "$(printf '%s\n' $got)")"
+	done
+	# The systemd class enables each unit SYSTEMD_SERVICE names in its
+	# package, and fails where one is not installed; a unit it is not
+	# given is never enabled.
+	oe_split "$oe_systemd_install"
+	named=''
+	for package in $(oe_get SYSTEMD_PACKAGES); do
+		services=$(oe_get "SYSTEMD_SERVICE:$package")
+		[ -n "$services" ] || services=$(oe_get SYSTEMD_SERVICE 2>/dev/null)
+		for service in $services; do
+			named+=lib/systemd/system/$service$'\n'
+			if [ "${owner[lib/systemd/system/$service]:-}" = "$package" ]; then
+				tally "   ok - SYSTEMD_SERVICE:$package: $service, installed in $package"
+			else
+				not_ok "SYSTEMD_SERVICE:$package" "$service is not installed in $package (its owner: ${owner[lib/systemd/system/$service]:-none})"
+			fi
+		done
+	done
+	tally "$(judge "units that no SYSTEMD_SERVICE names" "" \
+		"$(tree_files "$oe_systemd_install" | grep '^lib/systemd/system/' | grep -vxF -f <(printf '%s\n' "$named" | sed '/^$/d'))")"
+	# update-rc.d links each package's INITSCRIPT_NAME into rcS.d.
+	oe_split "$oe_install"
+	for package in $(oe_get INITSCRIPT_PACKAGES); do
+		script=$(oe_get "INITSCRIPT_NAME:$package" 2>/dev/null) || script=''
+		[ -n "$script" ] || script=$(oe_get INITSCRIPT_NAME)
+		params=$(oe_get "INITSCRIPT_PARAMS:$package" 2>/dev/null) || params=''
+		[ -n "$params" ] || params=$(oe_get INITSCRIPT_PARAMS)
+		if [ "${owner[etc/init.d/$script]:-}" = "$package" ] && [ "$params" = "start 30 S ." ]; then
+			tally "   ok - INITSCRIPT_NAME of $package: /etc/init.d/$script, installed in $package, $params"
+		else
+			not_ok "INITSCRIPT_NAME of $package" "/etc/init.d/$script (owner: ${owner[etc/init.d/$script]:-none}), parameters [$params], expected start 30 S ."
+		fi
+	done
+	# the read-only root's links point into the writers' directory
+	for link in $(holding swupdate-links mender-links); do
+		target=$(readlink "$oe_install/$link")
+		if [ "$target" = "/run/libversion/${link##*/}" ]; then
+			tally "   ok - /$link -> $target"
+		else
+			not_ok "/$link" "links to [$target], not /run/libversion/${link##*/}"
+		fi
+	done
+	oe_split "$oe_install"
 fi
 
 # ---- known bad -----------------------------------------------------------------

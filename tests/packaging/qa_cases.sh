@@ -55,9 +55,9 @@ known_bad_trees() {
 		"an RPATH into the build tree|build-tool usr/bin/version-info||qa: usr/bin/version-info: RPATH entry $br_build is not relative to \$ORIGIN"
 		"a stand-in installed|stand-in usr/lib/libfactory.so||qa: usr/lib/libfactory.so: an ELF file that is neither libversion.so nor version-info"
 		"a build path in the .pc file|name-build usr/lib/pkgconfig/libversion.pc||qa: usr/lib/pkgconfig/libversion.pc: names $source_dir"
-		"a hash table other than the flags ask|nothing|--hash-style=gnu|qa: usr/lib/libversion.so: hash tables: HASH 1, GNU_HASH 0; the link flags ask for gnu"
+		"a hash table other than the flags ask|nothing|--hash-style=sysv|qa: usr/lib/libversion.so: hash tables: HASH 0, GNU_HASH 1; the link flags ask for sysv"
 		"text relocations|textrel usr/lib/libversion.so||qa: usr/lib/libversion.so: TEXTREL: text relocations"
-		"a GNU hash table where the flags ask sysv|gnu-hash usr/lib/libversion.so|--hash-style=sysv|qa: usr/lib/libversion.so: hash tables: HASH 0, GNU_HASH 1; the link flags ask for sysv"
+		"a sysv hash table where the flags ask gnu|sysv-hash usr/lib/libversion.so|--hash-style=gnu|qa: usr/lib/libversion.so: hash tables: HASH 1, GNU_HASH 0; the link flags ask for gnu"
 		"a library of another SONAME|stand-in-as usr/lib/libversion.so||qa: usr/lib/libversion.so: SONAME is [libfactory.so], not [libversion.so]"
 		"a tool that needs other libraries|stand-in-as usr/bin/version-info||qa: usr/bin/version-info: NEEDED is [libc.so.6], not [libversion.so libc.so.6]"
 		"debug info stripped|strip-debug usr/lib/libversion.so|--debug-info|qa: usr/lib/libversion.so: already stripped: no .debug_info"
@@ -80,10 +80,10 @@ known_bad_trees() {
 			printf '%s\n' 'extern int g;' '__asm__(".text\n.globl q\nq: .word g\n");' >"$work/textrel.c" &&
 				mips-linux-gnu-gcc -fPIC -shared -Wl,-soname,libversion.so "$work/textrel.c" -o "$bad/$2"
 			;;
-		gnu-hash)
-			printf '%s\n' 'int f(void) { return 0; }' >"$work/gnu-hash.c" &&
-				mips-linux-gnu-gcc -fPIC -shared -Wl,--hash-style=gnu -Wl,-soname,libversion.so \
-					"$work/gnu-hash.c" -o "$bad/$2"
+		sysv-hash)
+			printf '%s\n' 'int f(void) { return 0; }' >"$work/sysv-hash.c" &&
+				mips-linux-gnu-gcc -fPIC -shared -Wl,--hash-style=sysv -Wl,-soname,libversion.so \
+					"$work/sysv-hash.c" -o "$bad/$2"
 			;;
 		esac
 		# shellcheck disable=SC2086 # the arguments are words
@@ -97,7 +97,7 @@ known_bad_trees() {
 			not_ok "QA of a tree with $name: said [$out], expected [$expected]"
 		fi
 	done
-	rm -rf "$bad" "$work/textrel.c" "$work/gnu-hash.c"
+	rm -rf "$bad" "$work/textrel.c" "$work/sysv-hash.c"
 }
 
 # The build-path check wherever the checkout lives. OpenEmbedded's prefix
@@ -156,7 +156,8 @@ usage() {
 
 qa "Buildroot target tree" "$br_target"
 qa "Buildroot staging (the package's files)" "$br_staging" --ignore-vendor
-qa "OpenEmbedded install tree" "$oe_image" --debug-info --hash-style=sysv
+# (OE's gnu hash, which ld writes as DT_MIPS_XHASH on MIPS)
+qa "OpenEmbedded install tree" "$oe_image" --debug-info --hash-style=gnu
 known_bad_trees
 checkout_locations
 usage

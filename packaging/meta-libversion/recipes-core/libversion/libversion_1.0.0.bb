@@ -18,13 +18,17 @@ NO_GENERIC_LICENSE[LicenseRef-libversion] = "LICENSE"
 # another project called libversion for its own.
 CVE_PRODUCT = "qev:libversion"
 
-# The release: the tag and its commit (each release sets both). For
+# The release: the commit of its tag v${PV} (each release sets it; the
+# URL names no tag=, which scarthgap's fetcher takes for a second revision
+# and refuses beside SRCREV). For
 # development, a checkout instead, in local.conf:
 #   INHERIT += "externalsrc"
 #   EXTERNALSRC:pn-libversion = "/path/to/libversion"
 #   EXTERNALSRC:pn-libversion-native = "/path/to/libversion"
 # or devtool modify libversion.
-SRC_URI = "git://${LIBVERSION_REPO};protocol=https;branch=main;tag=v${PV}"
+# (Unpacked into ${BP}, the default S of every release: scarthgap's
+# WORKDIR, master's UNPACKDIR.)
+SRC_URI = "git://${LIBVERSION_REPO};protocol=https;branch=main;destsuffix=${BP}"
 SRCREV = "0000000000000000000000000000000000000000"
 
 # The device's libQEVhelpers.so, libfactory.so and liblsyslog.so with their
@@ -36,29 +40,54 @@ DEPENDS = "virtual/qev-device-libs"
 
 inherit cmake update-rc.d systemd
 
-# The device's libraries from the sysroot, never the project's stand-ins.
-EXTRA_OECMAKE = "-DVERSION_DEVICE_LIBS=sysroot -DBUILD_TESTING=OFF"
+# The device's libraries from the sysroot, never the project's stand-ins;
+# version-info position-independent as every program of OpenEmbedded's
+# distributions (security_flags.inc); the units where the distribution's
+# systemd reads them.
+EXTRA_OECMAKE = "-DVERSION_DEVICE_LIBS=sysroot -DBUILD_TESTING=OFF -DVERSION_INFO_PIE=ON \
+	-DVERSION_RUN_DIR=${LIBVERSION_RUN_DIR} -DVERSION_SYSTEMD_UNIT_DIR=${systemd_system_unitdir}"
 
 # The device's C library is glibc, the only one the library is built and
 # tested with.
 COMPATIBLE_HOST:libc-musl = "null"
 
+# The one writable directory of the files the boot-time writers make.
+LIBVERSION_RUN_DIR ?= "/run/libversion"
+# yes: the root is read-only (as with IMAGE_FEATURES read-only-rootfs);
+# the files are made in LIBVERSION_RUN_DIR, and each package links its
+# client's fixed paths there (/etc/hwrevision, /etc/sw-versions,
+# /etc/swupdate/identify.cfg, /etc/mender/artifact_info). no (a writable
+# root): the writers write at those paths, and no package has the links.
+LIBVERSION_READ_ONLY_ROOT ?= "yes"
+
 # The pieces the packages of dynamic-layers/ ship (each adds its files,
-# which must be there): from the integrations install, made beside the
-# build, so that a piece whose layer is absent is in no package.
+# which must be there), and the links of a read-only root that they own:
+# from the integrations and boot-time installs, made beside the build, so
+# that a piece whose layer is absent is in no package.
 LIBVERSION_PIECES ?= ""
+LIBVERSION_ROOT_LINKS ?= ""
 do_install:append:class-target() {
 	rm -rf '${B}/pieces'
-	DESTDIR='${B}/pieces' cmake --install '${B}' --component integrations
-	for file in ${LIBVERSION_PIECES}; do
-		(cd '${B}/pieces' && cp -R --preserve=mode --parents ".$file" '${D}') ||
-			bbfatal "libversion: $file is not in the integrations install"
+	for component in integrations init init-sysv init-systemd read-only-root; do
+		DESTDIR='${B}/pieces' cmake --install '${B}' --component $component ||
+			bbfatal "libversion: the $component install failed"
 	done
-	# What starts the writers at boot (README, "Building into firmware").
-	install -D -m 0755 '${S}/integrations/init/S30libversion' '${D}${INIT_D_DIR}/libversion'
-	install -D -m 0644 '${S}/integrations/init/libversion.default' '${D}${sysconfdir}/default/libversion'
-	install -d '${D}${systemd_system_unitdir}'
-	install -m 0644 '${S}'/integrations/init/*.service '${D}${systemd_system_unitdir}'
+	links=''
+	[ '${LIBVERSION_READ_ONLY_ROOT}' = no ] || links='${LIBVERSION_ROOT_LINKS}'
+	for file in ${LIBVERSION_PIECES} $links; do
+		(cd '${B}/pieces' && cp -R --preserve=mode --parents ".$file" '${D}') ||
+			bbfatal "libversion: $file is not in the integrations and boot-time installs"
+	done
+	# What starts the writers at boot (README, "Building into firmware"):
+	# the settings, their driver and the init script, which update-rc.d
+	# names libversion.
+	(cd '${B}/pieces' && cp -R --preserve=mode --parents .${sysconfdir}/default/libversion \
+		.${libexecdir}/libversion/libversion-boot '${D}') ||
+		bbfatal "libversion: the boot-time install has no settings or driver"
+	install -D -m 0755 '${B}/pieces${INIT_D_DIR}/S30libversion' '${D}${INIT_D_DIR}/libversion'
+	if [ '${LIBVERSION_READ_ONLY_ROOT}' = no ]; then
+		sed -i 's/^LIBVERSION_READ_ONLY_ROOT=.*/LIBVERSION_READ_ONLY_ROOT=no/' '${D}${sysconfdir}/default/libversion'
+	fi
 }
 
 PACKAGE_BEFORE_PN = "version-info ${PN}-init"
@@ -77,17 +106,18 @@ FILES:version-info = "${bindir}/version-info"
 SUMMARY:version-info = "Prints and compares the device's versions"
 
 # The boot-time writers of the installed pieces, before their clients:
-# busybox init and SysV by rcS.d, or one systemd unit; configured in
-# /etc/default/libversion. Each piece with a writer depends on it.
-FILES:${PN}-init = "${INIT_D_DIR}/libversion ${sysconfdir}/default/libversion ${systemd_system_unitdir}"
+# busybox init and SysV by rcS.d (one script for every piece), systemd by
+# each piece's own unit, in the piece's package (dynamic-layers/);
+# configured in /etc/default/libversion. Each piece with a writer depends
+# on this package.
+FILES:${PN}-init = "${INIT_D_DIR}/libversion ${sysconfdir}/default/libversion ${libexecdir}/libversion/libversion-boot"
 CONFFILES:${PN}-init = "${sysconfdir}/default/libversion"
 SUMMARY:${PN}-init = "Runs the device's version writers at every boot, before the update and monitoring clients"
 RDEPENDS:${PN}-init = "version-info"
 INITSCRIPT_PACKAGES = "${PN}-init"
-INITSCRIPT_NAME:${PN}-init = "libversion"
-INITSCRIPT_PARAMS:${PN}-init = "start 30 S ."
-SYSTEMD_PACKAGES = "${PN}-init"
-SYSTEMD_SERVICE:${PN}-init = "libversion.service"
+INITSCRIPT_NAME = "libversion"
+INITSCRIPT_PARAMS = "start 30 S ."
+SYSTEMD_PACKAGES = ""
 
 # The Mender bootstrap writer runs on the build host, at image time: a
 # native build of the host-tools install, nothing of the device's.

@@ -1,0 +1,2 @@
+# systemd.bbclass's default: the recipe's main package has its units.
+SYSTEMD_PACKAGES ?= "${PN}"

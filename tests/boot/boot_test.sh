@@ -46,6 +46,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 source_dir=$(cd "$here/../.." && pwd)
 # shellcheck source=../support/steps.sh
 source "$source_dir/tests/support/steps.sh"
+without_blanks "$source_dir" "$here/boot_test.sh" "$@"
 skip_or_fail_without boot "${missing[@]}"
 build=$(cd "$1" && pwd)
 jobs=$(nproc)

@@ -48,19 +48,9 @@ set -uo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 source_dir=$(cd "$here/../.." && pwd)
-# make cannot name a file whose path holds a blank, and so neither can
-# Buildroot: where the checkout's does, the step runs on the checkout
-# mounted at a path without one, in a mount namespace of its own. (Not by a
-# link: the compiler resolves one in the sysroot's paths, which the prefix
-# maps then miss.)
-if [[ $source_dir == *[[:space:]]* ]]; then
-	mount_point=$(mktemp -d /tmp/checkout.XXXXXX) || exit 1
-	as_root=-r
-	[ "$(id -u)" != 0 ] || as_root=
-	# shellcheck disable=SC2086 # none or one option
-	exec unshare $as_root -m sh -c 'mount --bind "$1" "$2" && shift 2 && exec "$@"' sh \
-		"$source_dir" "$mount_point" "$mount_point/tests/packaging/packaging_test.sh" "$@"
-fi
+# shellcheck source=../support/steps.sh
+source "$source_dir/tests/support/steps.sh"
+without_blanks "$source_dir" "$here/packaging_test.sh" "$@"
 work=$source_dir/build/packaging
 jobs=$(nproc)
 readelf=mips-linux-gnu-readelf

@@ -129,7 +129,7 @@ checkout_locations() {
 		IFS='|' read -r name checkout named expected <<<"$entry"
 		rm -rf "$bad" && cp -a "$oe_image" "$bad"
 		[ -z "$named" ] || printf '\0%s\0' "$named" >>"$bad/usr/bin/version-info"
-		out=$(sh "$here/qa.sh" "$bad" --forbid "$checkout" --debug-info --hash-style=sysv)
+		out=$(sh "$here/qa.sh" "$bad" --forbid "$checkout" --debug-info --hash-style=gnu)
 		status=$?
 		if [ "$expected" = "qa: $bad: ok" ] && [ $status = 0 ] && [ "$out" = "$expected" ]; then
 			ok "QA with $name: passes"

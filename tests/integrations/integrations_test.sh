@@ -75,6 +75,14 @@ missing=()
 for program in ip swupdate rauc mender mender-artifact mksquashfs openssl dbus-daemon cpio python3; do
 	command -v "$program" >/dev/null || missing+=("$program")
 done
+case " ${INTEGRATIONS:-monitoring} " in
+*" monitoring "*)
+	for program in snmpd snmpget snmpwalk snmpbulkwalk snmpset lldpd lldpcli prometheus-node-exporter \
+		prometheus promtool zabbix_agentd curl busybox; do
+		command -v "$program" >/dev/null || missing+=("$program")
+	done
+	;;
+esac
 # shellcheck source=../support/steps.sh
 source "$source_dir/tests/support/steps.sh"
 skip_or_fail_without integrations "${missing[@]}"
@@ -208,7 +216,7 @@ all_run() {
 	running=0
 }
 
-for system in ${INTEGRATIONS:-swupdate rauc mender hawkbit}; do
+for system in ${INTEGRATIONS:-swupdate rauc mender hawkbit monitoring}; do
 	# shellcheck source=/dev/null
 	source "$here/$system.sh"
 done
@@ -243,7 +251,7 @@ run_system() {
 	cases=$((cases + judged))
 }
 
-for system in ${INTEGRATIONS:-swupdate rauc mender hawkbit}; do
+for system in ${INTEGRATIONS:-swupdate rauc mender hawkbit monitoring}; do
 	run_system "$system"
 done
 
@@ -251,4 +259,4 @@ if [ $failures -gt 0 ]; then
 	echo "integrations: $failures of the checks failed ($cases cases judged)" >&2
 	exit 1
 fi
-echo "integrations: all $cases cases passed, the known-bad ones not ok as they must be ($(dpkg-query -W -f='${Package} ${Version}, ' swupdate rauc mender-client | sed 's/, $//'))"
+echo "integrations: all $cases cases passed, the known-bad ones not ok as they must be ($(dpkg-query -W -f='${Package} ${Version}, ' swupdate rauc mender-client snmpd lldpd prometheus prometheus-node-exporter zabbix-agent 2>/dev/null | sed 's/, $//'))"

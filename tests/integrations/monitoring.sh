@@ -128,6 +128,9 @@ monitoring_snmp_inside() {
 	snmp_tool snmpbulkwalk -v2c -c public 127.0.0.1 .1.3.6.1.2.1.47 >"$case_dir/bulkwalk"
 	snmp_tool snmpset -v2c -c private 127.0.0.1 $entity.8.1 s FORGED >"$case_dir/set"
 	snmp_tool snmpget -v2c -c public 127.0.0.1 $entity.8.1 $entity.9.1 $entity.10.1 >"$case_dir/get-after"
+	# the README's command, as written
+	MIBS= MIBDIRS=/nonexistent timeout 30 snmpget -v2c -c public 127.0.0.1 .1.3.6.1.2.1.47.1.1.1.1.8.1 \
+		.1.3.6.1.2.1.47.1.1.1.1.9.1 .1.3.6.1.2.1.47.1.1.1.1.10.1 >"$case_dir/readme" 2>&1
 	kill "$agent"
 	wait "$agent"
 	return 0
@@ -204,6 +207,8 @@ monitoring_lldp_inside() {
 	fi
 	until_true 100 lldp_converged || echo "the neighbour never showed the device's inventory" >>"$case_dir/said"
 	lldp_neighbour keyvalue >"$case_dir/keyvalue" 2>&1
+	# the README's command, as written (on the neighbour)
+	ip netns exec neighbour sh -c 'lldpcli -u /run/neighbour.socket -f keyvalue show neighbors details | grep inventory' >"$case_dir/readme" 2>&1
 	lldp_neighbour json >"$case_dir/json" 2>&1
 	kill "$device" "$neighbour"
 	wait "$device" "$neighbour"
@@ -264,6 +269,11 @@ monitoring_prometheus_inside() {
 	pids+=($!)
 	until_true 300 prometheus_scraped $# || { echo "not every target was scraped" >>"$case_dir/prometheus.log"; return 1; }
 	curl -sf -o "$case_dir/answer" 'http://127.0.0.1:9090/api/v1/query?query=libversion_info' || return 1
+	# the README's queries, as written
+	curl -s http://127.0.0.1:9090/api/v1/query --data-urlencode 'query=libversion_info' >"$case_dir/readme-all"
+	curl -s http://127.0.0.1:9090/api/v1/query --data-urlencode 'query=count by (software_version) (libversion_info)' >"$case_dir/readme-count"
+	curl -s http://127.0.0.1:9090/api/v1/query --data-urlencode 'query=libversion_info{unreadable!=""}' >"$case_dir/readme-unreadable"
+	curl -s http://127.0.0.1:9101/metrics | grep '^libversion_info' >"$case_dir/readme-exporter"
 	kill "${pids[@]}"
 	wait "${pids[@]}"
 	return 0
@@ -286,6 +296,21 @@ prometheus_verdict() {
 		"$(tr '\n' ' ' <"$dir/promtool" | sed 's/ $//')" "$("$view" shown <"$dir/said" | sed 's/\\x0a/\//g; s|/$||')"
 }
 
+# prometheus_readme FLEET: what the README's queries answered: how many
+# series, the count of the sample's software version, how many devices
+# could not read a version
+prometheus_readme() {
+	python3 - "$1" <<-'PYTHON'
+		import json, sys
+		def result(name):
+		    with open(sys.argv[1] + "/readme-" + name) as f:
+		        return json.load(f)["data"]["result"]
+		count = {r["metric"].get("software_version", ""): r["value"][1] for r in result("count")}
+		print("every device: %d/by software_version: 4.2.7 build 1534=%s, ...; unreadable: %d"
+		      % (len(result("all")), count.get("4.2.7 build 1534"), len(result("unreadable"))))
+	PYTHON
+}
+
 # ---- Zabbix ----------------------------------------------------------------
 
 zabbix_keys="libversion.software libversion.version-build libversion.boot libversion.boot-raw libversion.hardware"
@@ -297,7 +322,8 @@ monitoring_zabbix_inside() {
 	done
 	timeout 30 zabbix_agentd -c /tmp/zabbix_agentd.conf -t 'libversion.software[--shell]' >"$case_dir/option" 2>&1
 	timeout 30 zabbix_agentd -c /tmp/zabbix_agentd.conf -t 'libversion.hardware[x; touch /mnt/i]' >"$case_dir/command" 2>&1
-	timeout 30 zabbix_agentd -c /tmp/zabbix_agentd.conf -p >"$case_dir/all" 2>&1
+	# the README's command, as written (the agent's file given)
+	timeout 30 zabbix_agentd -c /tmp/zabbix_agentd.conf -p | grep libversion >"$case_dir/readme" 2>&1
 	version-info --json=short >"$case_dir/json-exact" 2>/dev/null
 	[ ! -e /mnt/i ] || echo injected >"$case_dir/injected"
 	return 0
@@ -416,7 +442,7 @@ monitoring_cases() {
 		known-bad:sample "known-bad: software=$sw/version-build=4.2.7 build 1534/boot=$fw/boot-raw=$sample_raw/hardware=QEV2-B3/json: differs/$refused"
 	)
 	local i dir dirs=() fleet
-	expect_cases $(((${#snmp[@]} + ${#lldp[@]} + ${#prometheus[@]} + ${#zabbix[@]}) / 2 + 1))
+	expect_cases $(((${#snmp[@]} + ${#lldp[@]} + ${#prometheus[@]} + ${#zabbix[@]}) / 2 + 6))
 	local harness rows=()
 	for harness in snmp lldp zabbix; do
 		case $harness in
@@ -463,6 +489,22 @@ monitoring_cases() {
 	for ((i = 0; i < ${#prometheus[@]}; i += 2)); do
 		judge "prometheus ${prometheus[i]#known-bad:}" "$(prometheus_verdict "${device_dirs[i / 2]}" "$fleet")" "${prometheus[i + 1]}"
 	done
+	echo "-- the README's commands, as written, on the sample device"
+	judge "readme snmpget" "$(tr '\n' / <"${dirs[0]}/readme")" \
+		"iso.3.6.1.2.1.47.1.1.1.1.8.1 = STRING: \"QEV2-B3\"/iso.3.6.1.2.1.47.1.1.1.1.9.1 = STRING: \"$fw\"/iso.3.6.1.2.1.47.1.1.1.1.10.1 = STRING: \"$sw\"/"
+	judge "readme lldpcli" "$(tr '\n' / <"${dirs[${#snmp[@]} / 2]}/readme")" \
+		"lldp.sw0.lldp-med.inventory.hardware=QEV2-B3/lldp.sw0.lldp-med.inventory.software=4.2.7 build 1534/lldp.sw0.lldp-med.inventory.firmware=$fw/"
+	judge "readme zabbix_agentd -p" "$(sed 's/"software":{"text":"4.2.7 build 1534\[3fa2c91\] (2019-06-21 14:05:09)",.*,"errors":{}}/"software":{"text":"4.2.7 build 1534[3fa2c91] (2019-06-21 14:05:09)", ...,"errors":{}}/' \
+		"${dirs[(${#snmp[@]} + ${#lldp[@]}) / 2]}/readme")" "$(sed -n '/^libversion.software  /,/^libversion.json  /p' "$source_dir/README.md")"
+	# node-exporter gives the labels in order, the empty one too
+	judge "readme the exporter's metric" "$(cat "$fleet/readme-exporter")" \
+		"$(grep -m1 '^libversion_info{' "$source_dir/README.md" | python3 -c 'import re, sys
+m = re.match(r"libversion_info\{(.*)\} 1$", sys.stdin.read().strip())
+print("libversion_info{%s} 1" % ",".join(sorted(re.findall(r"[a-z_]+=\"[^\"]*\"", m.group(1)))))')"
+	# 17 devices, 13 of them on the sample's software version, 4 that
+	# could not read one of their versions
+	judge "readme the server's answers" "$(prometheus_readme "$fleet")" \
+		"every device: 17/by software_version: 4.2.7 build 1534=13, ...; unreadable: 4"
 	judge "every monitoring piece in busybox sh" \
 		"$(for dir in "${dirs[@]}" "$fleet"; do device_shell_verdict "$dir"; done | sort | uniq -c | sed 's/^ *[0-9]* //')" BusyBox
 }

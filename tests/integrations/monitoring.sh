@@ -96,7 +96,7 @@ monitoring_inside() {
 
 entity=.1.3.6.1.2.1.47.1.1.1.1
 snmp_tool() { # snmp_tool PROGRAM ARGS...: as a manager asks, numeric and in hex
-	MIBS= MIBDIRS=/nonexistent timeout 30 "$1" -On -Ox -t 2 -r 1 "${@:2}" 2>&1
+	MIBS='' MIBDIRS=/nonexistent timeout 30 "$1" -On -Ox -t 2 -r 1 "${@:2}" 2>&1
 }
 # private_dev: /dev of the few nodes a case needs, and the /dev/log of a
 # busybox syslogd writing CASE/syslog
@@ -119,7 +119,7 @@ monitoring_snmp_inside() {
 		rwcommunity private 127.0.0.1
 		includeDir $stage/etc/snmp/snmpd.conf.d
 	CONF
-	MIBS= MIBDIRS=/nonexistent snmpd -f -C -c /tmp/snmpd.conf -Le -p /tmp/snmpd.pid >"$case_dir/snmpd.log" 2>&1 &
+	MIBS='' MIBDIRS=/nonexistent snmpd -f -C -c /tmp/snmpd.conf -Le -p /tmp/snmpd.pid >"$case_dir/snmpd.log" 2>&1 &
 	agent=$!
 	until_true 100 snmp_quiet_get || { echo "snmpd did not answer" >>"$case_dir/snmpd.log"; return 1; }
 	snmp_tool snmpget -v2c -c public 127.0.0.1 $entity.8.1 $entity.9.1 $entity.10.1 >"$case_dir/get"
@@ -128,15 +128,19 @@ monitoring_snmp_inside() {
 	snmp_tool snmpbulkwalk -v2c -c public 127.0.0.1 .1.3.6.1.2.1.47 >"$case_dir/bulkwalk"
 	snmp_tool snmpset -v2c -c private 127.0.0.1 $entity.8.1 s FORGED >"$case_dir/set"
 	snmp_tool snmpget -v2c -c public 127.0.0.1 $entity.8.1 $entity.9.1 $entity.10.1 >"$case_dir/get-after"
+	# the versions are the handler's since it started: a version-info
+	# that now fails changes nothing
+	printf '#!/bin/sh\nexit 2\n' >"$case_dir/bin/version-info"
+	snmp_tool snmpget -v2c -c public 127.0.0.1 $entity.8.1 $entity.9.1 $entity.10.1 >"$case_dir/get-later"
 	# the README's command, as written
-	MIBS= MIBDIRS=/nonexistent timeout 30 snmpget -v2c -c public 127.0.0.1 .1.3.6.1.2.1.47.1.1.1.1.8.1 \
+	MIBS='' MIBDIRS=/nonexistent timeout 30 snmpget -v2c -c public 127.0.0.1 .1.3.6.1.2.1.47.1.1.1.1.8.1 \
 		.1.3.6.1.2.1.47.1.1.1.1.9.1 .1.3.6.1.2.1.47.1.1.1.1.10.1 >"$case_dir/readme" 2>&1
 	kill "$agent"
 	wait "$agent"
 	return 0
 }
 snmp_quiet_get() {
-	MIBS= MIBDIRS=/nonexistent snmpget -v2c -c public -t 0.2 -r 0 127.0.0.1 .1.3.6.1.2.1.1.3.0 >/dev/null 2>&1
+	MIBS='' MIBDIRS=/nonexistent snmpget -v2c -c public -t 0.2 -r 0 127.0.0.1 .1.3.6.1.2.1.1.3.0 >/dev/null 2>&1
 }
 
 # snmp_verdict CASE: the three versions as snmpget got them; whether every
@@ -164,6 +168,7 @@ snmp_verdict() {
 	done
 	what=$(grep -o 'notWritable' "$dir/set" || "$view" shown <"$dir/set")
 	"$view" snmp "$dir/get-after" | cmp -s - "$dir/get.view" && what="$what, left as it was" || what="$what, changed"
+	"$view" snmp "$dir/get-later" | cmp -s - "$dir/get.view" || what="$what/read again: $("$view" snmp "$dir/get-later" | tr '\n' ' ')"
 	printf 'hardware=%s/firmware=%s/software=%s/walks: %s/set: %s' "$hw" "$fw" "$sw" "$row" "$what"
 	sed -n 's/.* \([a-z]*\.[a-z]*\) \(version-snmp-entity: \)/\1 \2/p' "$dir/syslog" | "$view" shown |
 		sed 's/\\x0a/\//g; s|/$||; s|^.|/&|' | grep -v '^$'
@@ -237,12 +242,17 @@ monitoring_prometheus_inside() {
 	for dir; do
 		port=$((port + 1))
 		mkdir -p "$dir/textfile"
-		(
-			# shellcheck source=/dev/null
-			[ ! -f "$dir/environment" ] || . "$dir/environment"
-			PATH="$dir/bin:$PATH" timeout 30 version-prometheus "$dir/textfile/libversion.prom"
-		) >"$dir/said" 2>&1
-		echo "status $?" >>"$dir/said"
+		if [ -f "$dir/planted" ]; then
+			# a file not of the piece: what the collector makes of it
+			cp "$dir/planted" "$dir/textfile/libversion.prom" && : >"$dir/said" || return 1
+		else
+			(
+				# shellcheck source=/dev/null
+				[ ! -f "$dir/environment" ] || . "$dir/environment"
+				PATH="$dir/bin:$PATH" timeout 30 version-prometheus "$dir/textfile/libversion.prom"
+			) >"$dir/said" 2>&1
+			echo "status $?" >>"$dir/said"
+		fi
 		prometheus-node-exporter --collector.disable-defaults --collector.textfile \
 			--collector.textfile.directory="$dir/textfile" --web.listen-address=127.0.0.1:$port >"$dir/exporter.log" 2>&1 &
 		pids+=($!)
@@ -424,6 +434,9 @@ monitoring_cases() {
 		m-hardware-blank-end "server: boot_loader=$fw boot_loader_version=2019.07 hardware=QEV2-B3  software=$sw software_version=4.2.7 build 1534/$exposed/$ok"
 		sample:torn "server: unreadable=software,software_version,boot_loader,boot_loader_version,hardware/$exposed/version-prometheus: version-info gave no versions or stopped short/version-prometheus: the software version cannot be read: its labels are empty/version-prometheus: the boot-loader version cannot be read: its labels are empty/version-prometheus: the hardware version cannot be read: its labels are empty/$ok"
 		known-bad:sample "known-bad: server: ${sample_labels/QEV2-B3/QEV2-B4}/$exposed/$ok"
+		# a file with a label of invalid UTF-8, written as the piece never
+		# writes one: the collector drops it whole, and the case sees it
+		planted:sample "server: 0 series/exposed: differs: 0 series libversion_info/textfile errors: 1/promtool: status 0/"
 	)
 	local refused="parameters: refused: Item does not allow parameters., refused: Item does not allow parameters."
 	local sample_raw=' 2019.07 a 02/07/2019 b 11:42:17)'
@@ -464,7 +477,15 @@ monitoring_cases() {
 	# the Prometheus server's case: every device's exporter at once
 	local device_dirs=()
 	for ((i = 0; i < ${#prometheus[@]}; i += 2)); do
-		device_dirs+=("$(faulty_case monitoring-prometheus "${prometheus[i]//:/-}" "${prometheus[i]#known-bad:}" host)") || return 1
+		local device=${prometheus[i]#known-bad:}
+		device=${device#planted:}
+		device_dirs+=("$(faulty_case monitoring-prometheus "${prometheus[i]//:/-}" "$device" host)") || return 1
+		case ${prometheus[i]} in
+		planted:*)
+			printf '# HELP libversion_info planted\n# TYPE libversion_info gauge\nlibversion_info{hardware="QEV2\377B3"} 1\n' \
+				>"${device_dirs[-1]}/planted"
+			;;
+		esac
 	done
 	fleet=$(new_case monitoring prometheus-server sample host) || return 1
 	parallel run_case "$fleet" monitoring prometheus "${device_dirs[@]}"
@@ -501,8 +522,8 @@ monitoring_cases() {
 		"$(grep -m1 '^libversion_info{' "$source_dir/README.md" | python3 -c 'import re, sys
 m = re.match(r"libversion_info\{(.*)\} 1$", sys.stdin.read().strip())
 print("libversion_info{%s} 1" % ",".join(sorted(re.findall(r"[a-z_]+=\"[^\"]*\"", m.group(1)))))')"
-	# 17 devices, 13 of them on the sample's software version, 4 that
-	# could not read one of their versions
+	# 17 devices (the planted file is dropped), 13 of them on the sample's
+	# software version, 4 that could not read one of their versions
 	judge "readme the server's answers" "$(prometheus_readme "$fleet")" \
 		"every device: 17/by software_version: 4.2.7 build 1534=13, ...; unreadable: 4"
 	judge "every monitoring piece in busybox sh" \

@@ -408,6 +408,9 @@ monitoring_cases() {
 		m-hardware-utf-8 "firmware=$fw/software=4.2.7 build 1534/$json_same/version-lldp-inventory: the hardware version has no form of at most 31 octets of printable ASCII: hardware-revision left out/$ok"
 		m-hardware-blank-end "firmware=$fw/hardware=QEV2-B3 /software=4.2.7 build 1534/$json_same/$ok"
 		m-hardware-option "firmware=$fw/hardware=--help/software=4.2.7 build 1534/$json_same/$ok"
+		m-hardware-forging "firmware=$fw/hardware=Q\",x=\"1/software=4.2.7 build 1534/$json_same/$ok"
+		m-revision-c1 "firmware=$fw/hardware=QEV2-B3/software=4.2.7 build 1534/$json_same/$ok"
+		m-nul "firmware=$fw/hardware=QEV2/software=4.2.7 build 1534/$json_same/$ok"
 		sample:missing "$json_same/version-lldp-inventory: version-info gave no versions or stopped short/version-lldp-inventory: the software version cannot be read: software-revision left out/version-lldp-inventory: the boot-loader version cannot be read: firmware-revision left out/version-lldp-inventory: the hardware version cannot be read: hardware-revision left out/$ok"
 		# a second run, on a device whose software can no longer be read:
 		# the neighbour no longer shows the first run's
@@ -452,6 +455,10 @@ monitoring_cases() {
 		m-hardware-c1 "software=$sw/version-build=4.2.7 build 1534/boot=$fw/boot-raw=$sample_raw/hardware=QEV2-\\\\xc2\\\\x9bB3/json: version-info's --json, exactly/$refused"
 		m-hardware-blank-end "software=$sw/version-build=4.2.7 build 1534/boot=$fw/boot-raw=$sample_raw/hardware=QEV2-B3\\\\x20/json: version-info's --json, exactly/$refused"
 		m-hardware-option "software=$sw/version-build=4.2.7 build 1534/boot=$fw/boot-raw=$sample_raw/hardware=--help/json: version-info's --json, exactly/$refused"
+		m-hardware-invalid "software=$sw/version-build=4.2.7 build 1534/boot=$fw/boot-raw=$sample_raw/hardware=QEV2\\\\xffB3/json: version-info's --json, exactly/$refused"
+		m-hardware-utf-8 "software=$sw/version-build=4.2.7 build 1534/boot=$fw/boot-raw=$sample_raw/hardware=QEV2-\\xc3\\xa9/json: version-info's --json, exactly/$refused"
+		m-nul "software=4.2.7 build 1534[3fa] (2019-06-21 14:05:09)/version-build=4.2.7 build 1534/boot=$fw/boot-raw=$sample_raw/hardware=QEV2/json: version-info's --json, exactly/$refused"
+		sample:missing "software=/version-build=/boot=/boot-raw=/hardware=/json: version-info's --json, exactly/$refused"
 		known-bad:sample "known-bad: software=$sw/version-build=4.2.7 build 1534/boot=$fw/boot-raw=$sample_raw/hardware=QEV2-B3/json: differs/$refused"
 	)
 	local i dir dirs=() fleet

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The programs that act on the device's versions, real and offline:
-# SWUpdate, RAUC and the Mender client from Debian, each given the device's
-# versions by the pieces in integrations/.
+# SWUpdate, RAUC and the Mender client from Debian, and the monitoring
+# (snmpd, lldpd, node-exporter and the Prometheus server, the Zabbix
+# agent), each given the device's versions by the pieces in integrations/.
 #
 # usage: integrations_test.sh
 #

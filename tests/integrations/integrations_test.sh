@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The programs that act on the device's versions, real and offline:
-# SWUpdate, RAUC and the Mender client from Debian, each given the device's
-# versions by the pieces in integrations/.
+# SWUpdate, RAUC and the Mender client from Debian, and the monitoring
+# (snmpd, lldpd, node-exporter and the Prometheus server, the Zabbix
+# agent), each given the device's versions by the pieces in integrations/.
 #
 # usage: integrations_test.sh (--systems: prints the systems' names)
 #
@@ -37,7 +38,7 @@ set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source_dir=$(cd "$here/../.." && pwd)
 # The update systems, each SYSTEM.sh here; INTEGRATIONS runs some of them.
-all_systems="swupdate rauc mender hawkbit"
+all_systems="swupdate rauc mender hawkbit monitoring"
 if [ "${1:-}" = --systems ]; then
 	echo "$all_systems"
 	exit 0
@@ -82,6 +83,14 @@ missing=()
 for program in ip swupdate rauc mender mender-artifact mksquashfs openssl dbus-daemon cpio python3; do
 	command -v "$program" >/dev/null || missing+=("$program")
 done
+case " ${INTEGRATIONS:-monitoring} " in
+*" monitoring "*)
+	for program in snmpd snmpget snmpwalk snmpbulkwalk snmpset lldpd lldpcli prometheus-node-exporter \
+		prometheus promtool zabbix_agentd curl busybox; do
+		command -v "$program" >/dev/null || missing+=("$program")
+	done
+	;;
+esac
 # shellcheck source=../support/steps.sh
 source "$source_dir/tests/support/steps.sh"
 skip_or_fail_without integrations "${missing[@]}"
@@ -265,4 +274,4 @@ for system in $all_systems; do
 	*) left_out="$left_out $system" ;;
 	esac
 done
-echo "integrations: all $cases cases passed, the known-bad ones not ok as they must be ($(dpkg-query -W -f='${Package} ${Version}, ' swupdate rauc mender-client | sed 's/, $//'))${left_out:+; systems left out:$left_out}"
+echo "integrations: all $cases cases passed, the known-bad ones not ok as they must be ($(dpkg-query -W -f='${Package} ${Version}, ' swupdate rauc mender-client snmpd lldpd prometheus prometheus-node-exporter zabbix-agent 2>/dev/null | sed 's/, $//'))${left_out:+; systems left out:$left_out}"

@@ -42,6 +42,7 @@ usr/share/libversion/rauc/install-check
 usr/share/libversion/rauc/system.conf'
 files[mender]='usr/sbin/version-mender-artifact-info
 usr/sbin/version-mender-device-type
+usr/share/libversion/mender/Download_Enter_00_version-gate
 usr/share/libversion/mender/Download_Leave_00_version-gate
 usr/share/mender/inventory/mender-inventory-version
 usr/share/mender/modules/v3/rootfs-version'

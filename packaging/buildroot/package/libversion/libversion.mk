@@ -53,6 +53,7 @@ LIBVERSION_RAUC_FILES = \
 LIBVERSION_MENDER_FILES = \
 	usr/sbin/version-mender-artifact-info \
 	usr/sbin/version-mender-device-type \
+	usr/share/libversion/mender/Download_Enter_00_version-gate \
 	usr/share/libversion/mender/Download_Leave_00_version-gate \
 	usr/share/mender/inventory/mender-inventory-version \
 	usr/share/mender/modules/v3/rootfs-version \

@@ -87,7 +87,8 @@ install(CODE "
 " COMPONENT integrations EXCLUDE_FROM_ALL)
 install(PROGRAMS ${integrations}/mender/mender-inventory-version DESTINATION ${CMAKE_INSTALL_DATADIR}/mender/inventory
 	COMPONENT integrations EXCLUDE_FROM_ALL)
-install(PROGRAMS ${integrations}/mender/Download_Leave_00_version-gate DESTINATION ${CMAKE_INSTALL_DATADIR}/libversion/mender
+install(PROGRAMS ${integrations}/mender/Download_Enter_00_version-gate ${integrations}/mender/Download_Leave_00_version-gate
+	DESTINATION ${CMAKE_INSTALL_DATADIR}/libversion/mender
 	COMPONENT integrations EXCLUDE_FROM_ALL)
 install(PROGRAMS ${integrations}/mender/rootfs-version DESTINATION ${CMAKE_INSTALL_DATADIR}/mender/modules/v3
 	COMPONENT integrations EXCLUDE_FROM_ALL)

@@ -80,7 +80,7 @@ fi
 missing=()
 [ "$(id -u)" = 0 ] && unshare --mount --propagation private --net --pid --fork true 2>/dev/null ||
 	missing+=("root for private mount, network and PID namespaces")
-for program in ip swupdate rauc mender mender-artifact mksquashfs openssl dbus-daemon cpio python3; do
+for program in ip losetup swupdate rauc mender mender-artifact mksquashfs openssl dbus-daemon cpio python3; do
 	command -v "$program" >/dev/null || missing+=("$program")
 done
 case " ${INTEGRATIONS:-monitoring} " in

@@ -20,6 +20,8 @@ source "$here/tool_faults.sh"
 # the boot-time pieces, each one's output, errors and exit status kept.
 mender_setup() {
 	mkdir -p /mnt/var-lib-upper /mnt/var-lib-work /mnt/identity /mnt/inventory /etc/mender
+	# (dash itself, for the cases in each shell: /bin/sh, which is dash, becomes busybox)
+	cp "$(command -v dash)" /mnt/dash || return 1
 	# Debian's /var/lib/mender is a link to /data/mender: in an overlay of
 	# /var/lib it becomes a directory of the case's own.
 	mount -t overlay overlay -o lowerdir=/var/lib,upperdir=/mnt/var-lib-upper,workdir=/mnt/var-lib-work /var/lib &&
@@ -42,6 +44,9 @@ mender_setup() {
 	mkdir -p /etc/mender/scripts
 	echo 3 >/etc/mender/scripts/version
 	cp "$stage/share/libversion/mender/Download_Leave_00_version-gate" /etc/mender/scripts/
+	# (the gate without its first half: the known-bad case's)
+	[ -e "$case_dir/gate-without-enter" ] ||
+		cp "$stage/share/libversion/mender/Download_Enter_00_version-gate" /etc/mender/scripts/
 	# The update modules: Debian's script, and ours as installed; the
 	# firmware partition ours writes, a file that holds the running image,
 	# named in its configuration (or the case's own configuration)
@@ -53,8 +58,14 @@ mender_setup() {
 	else
 		echo target=/mnt/firmware >/etc/mender/rootfs-version.conf
 	fi
+	local partitions=
+	if [ -e "$case_dir/dual-rootfs" ]; then
+		dual_rootfs_setup || return 1
+		partitions='"RootfsPartA": "/mnt/rootfs-a2", "RootfsPartB": "/mnt/rootfs-b3",'
+	fi
 	cat >/etc/mender/mender.conf <<-CONF
 		{
+		  $partitions
 		  "ServerURL": "http://127.0.0.1:$1",
 		  "InventoryPollIntervalSeconds": 1,
 		  "UpdatePollIntervalSeconds": 60,
@@ -75,6 +86,57 @@ mender_setup() {
 	return 0
 }
 
+# dual_rootfs_setup: the client's own rootfs-image installer, on two
+# partitions, loop devices of files in the case's folder (A the running
+# one, B the inactive one), named by links whose numbers the boot loader's
+# environment gives (mender_boot_part=2); the environment a file that
+# stand-ins of fw_printenv and fw_setenv read and write; and a mount that
+# shows A as the root, which the client asks to tell the active partition.
+# The stand-ins are on the client's PATH alone (mender_path), never on the
+# case's. The loop devices are the host's: each is detached at the case's end, and
+# after the cases by its file (dual_rootfs_detach).
+dual_rootfs_setup() {
+	local part dev
+	mkdir /mnt/dual-bin
+	for part in a b; do
+		printf '%s partition\n' "$([ $part = a ] && echo running || echo inactive)" >"$case_dir/part-$part"
+		truncate -s 1M "$case_dir/part-$part" && dev=$(losetup --find --show "$case_dir/part-$part") || return 1
+		printf '%s\n' "$dev" >>"$case_dir/loops"
+	done
+	ln -s "$(sed -n 1p "$case_dir/loops")" /mnt/rootfs-a2 && ln -s "$(sed -n 2p "$case_dir/loops")" /mnt/rootfs-b3 || return 1
+	printf '%s\n' mender_boot_part=2 mender_boot_part_hex=2 upgrade_available=0 bootcount=0 >/mnt/bootenv
+	cat >/mnt/dual-bin/fw_printenv <<-'STANDIN'
+		#!/bin/sh
+		# fw_printenv [NAME...]: NAME=VALUE of each that is set
+		[ $# -gt 0 ] || exec cat /mnt/bootenv
+		for name; do grep "^$name=" /mnt/bootenv; done
+		exit 0
+	STANDIN
+	cat >/mnt/dual-bin/fw_setenv <<-'STANDIN'
+		#!/bin/sh
+		# fw_setenv -s -: NAME=VALUE lines on stdin, set (an empty VALUE
+		# unsets); NAME VALUE, the older separator, is not read
+		[ "$*" = "-s -" ] || exit 2
+		while IFS= read -r line; do
+			case $line in *=*) ;; *) continue ;; esac
+			grep -v "^${line%%=*}=" /mnt/bootenv >/mnt/bootenv.new
+			[ -z "${line#*=}" ] || printf '%s\n' "$line" >>/mnt/bootenv.new
+			mv /mnt/bootenv.new /mnt/bootenv
+		done
+	STANDIN
+	printf '#!/bin/sh\necho "/mnt/rootfs-a2 on / type ext4 (rw)"\n' >/mnt/dual-bin/mount
+	chmod 755 /mnt/dual-bin/*
+	mender_path="/mnt/dual-bin:$PATH"
+}
+
+# dual_rootfs_detach FILE: the loop devices of FILE detached
+dual_rootfs_detach() {
+	local dev
+	for dev in $(losetup --noheadings --output NAME --associated "$1" 2>/dev/null); do
+		losetup --detach "$dev"
+	done
+}
+
 # boot_piece NAME PROGRAM ARGS...: NAME.out, NAME.err and NAME.status
 boot_piece() {
 	local name=$1
@@ -92,6 +154,9 @@ boot_piece() {
 # of TREE, on a file system with no room left
 # mender_inside CASE gate PORT HEADER...: the version gate run as the client
 # runs it, on each payload header in turn (none where it is -)
+# mender_inside CASE enter PORT "SHELL LEFTOVER"...: the gate's Download_Enter
+# half run in SHELL where an earlier download left LEFTOVER (below), each
+# in turn: its status, stderr, and what is left
 mender_inside() {
 	local case_dir=$1 mode=$2 port=$3 server daemon artifact
 	shift 3
@@ -136,18 +201,55 @@ mender_inside() {
 			echo $? >"$case_dir/gate-$n.status"
 		done
 		;;
+	enter)
+		local row shell kind n=0 payloads=/var/lib/mender/modules/v3/payloads
+		local header=$payloads/0000/tree/header
+		for row; do
+			n=$((n + 1)) shell=(/mnt/dash) kind=${row#* }
+			case ${row%% *} in busybox) shell=(busybox sh) ;; bash) shell=(bash) ;; esac
+			rm -rf "$payloads" /mnt/link-target && mkdir -p "$header" || return 1
+			case $kind in
+			none) rm -r "$payloads" ;;
+			file) printf '%s\n' '{"artifact_provides":{"rootfs-image.version":"4.2.9 build 1"}}' >"$header/type-info" ;;
+			link) echo "the link's target" >/mnt/link-target && ln -s /mnt/link-target "$header/type-info" ;;
+			folder) mkdir "$header/type-info" && echo a >"$header/type-info/a" ;;
+			read-only) echo header >"$header/type-info" && mount --bind "$header" "$header" && mount -o remount,ro,bind "$header" ;;
+			esac || return 1
+			timeout 30 "${shell[@]}" /etc/mender/scripts/Download_Enter_00_version-gate >"$case_dir/enter-$n.out" 2>"$case_dir/enter-$n.err"
+			echo $? >"$case_dir/enter-$n.status"
+			{
+				if [ -d "$header" ]; then ls -A "$header"; else echo "no folder"; fi
+				cat /mnt/link-target 2>/dev/null
+			} >"$case_dir/enter-$n.left"
+			[ "$kind" != read-only ] || umount "$header" || return 1
+		done
+		;;
 	install)
+		local header=/var/lib/mender/modules/v3/payloads/0000/tree/header
 		: >"$case_dir/installs"
 		for artifact; do
-			timeout 30 mender install "$artifact" >"$case_dir/install.log" 2>&1
+			if [ -e "$case_dir/leftover" ]; then
+				mkdir -p "$header" && cp "$case_dir/leftover" "$header/type-info" || return 1
+				# (where it cannot be removed: its folder read-only)
+				if [ -e "$case_dir/leftover-read-only" ]; then
+					mount --bind "$header" "$header" && mount -o remount,ro,bind "$header" || return 1
+				fi
+			fi
+			PATH=${mender_path:-$PATH} timeout 30 mender install "$artifact" >"$case_dir/install.log" 2>&1
 			printf '%s: %s: %s%s\n' "${artifact##*/}" $? "$(install_reason "$case_dir/install.log")" \
 				"$(! grep -q 'payload requested a reboot' "$case_dir/install.log" || echo ' (a reboot asked for)')" >>"$case_dir/installs"
 		done
-		{ timeout 30 mender show-artifact && timeout 30 mender show-provides; } >"$case_dir/provides" 2>>"$case_dir/install.log"
+		{ PATH=${mender_path:-$PATH} timeout 30 mender show-artifact && PATH=${mender_path:-$PATH} timeout 30 mender show-provides; } >"$case_dir/provides" 2>>"$case_dir/install.log"
 		;;
 	esac
 	cp /mnt/out/installed "$case_dir/installed" 2>/dev/null
 	cp /mnt/firmware "$case_dir/firmware" 2>/dev/null
+	if [ -e "$case_dir/dual-rootfs" ]; then
+		head -n 1 "$(sed -n 2p "$case_dir/loops")" >"$case_dir/inactive"
+		tr '\n' ';' </mnt/bootenv >"$case_dir/bootenv"
+		dual_rootfs_detach "$case_dir/part-a"
+		dual_rootfs_detach "$case_dir/part-b"
+	fi
 	[ ! -e /mnt/i ] || echo injected >>"$case_dir/injected"
 	return 0
 }
@@ -529,7 +631,54 @@ target=/mnt/firmware" "module-newer.mender: 0: version-gate: installing 4.2.8 bu
 		words=("${words[@]/#/$artifacts/module-}")
 		parallel run_case "${module_dirs[-1]}" mender install $((port + 600 + i)) "${words[@]/%/.mender}"
 	done
+	# Artifacts installed where an earlier download left its payload header
+	# (an install interrupted, or its clean-up failed), of a newer version
+	# than each artifact's, as the client writes one; the client's own
+	# rootfs-image installer on two partitions, or the update module: what
+	# the install said, the module's partition, the inactive partition and
+	# the boot loader's environment after, the name and provides after.
+	# The known-bad case: the gate without its Download_Enter half, which
+	# judges the leftover header instead of the artifact's.
+	mkdir -p "$artifacts/rootfs-older.d" && printf 'image rootfs-older\n' >"$artifacts/rootfs-older.d/rootfs.img" &&
+		(cd "$artifacts/rootfs-older.d" && mender-artifact write rootfs-image -t qev2-QEV2-B3 -n 4.2.6+build.9999 \
+			-f rootfs.img -o "$artifacts/rootfs-older.mender" >/dev/null) && [ -s "$artifacts/rootfs-older.mender" ] ||
+		{ echo "integrations: mender-artifact cannot write the rootfs-image artifact" >&2; return 1; }
+	printf '{\n  "type": "rootfs-version",\n  "artifact_provides": {\n    "rootfs-image.version": "4.2.9 build 1"\n  }\n}' \
+		>"$artifacts/leftover-type-info"
+	local untold="version-gate: refused: the artifact's version cannot be told: the client wrote no payload header (/var/lib/mender/modules/v3/payloads/0000/tree/header/type-info)/"
+	local boot_a="mender_boot_part=2;mender_boot_part_hex=2;upgrade_available=0;bootcount=0;"
+	local leftover_installs=(
+		rootfs-image-after-leftover "dual-rootfs leftover" rootfs-older.mender \
+		"rootfs-older.mender: 1: $untold | running image | image rootfs-older | $boot_a | 4.2.7+build.1534;"
+		rootfs-image-after-leftover-gate-without-enter "dual-rootfs leftover gate-without-enter" rootfs-older.mender \
+		"known-bad: rootfs-older.mender: 1: $untold | running image | image rootfs-older | $boot_a | 4.2.7+build.1534;"
+		rootfs-image-after-leftover-read-only "dual-rootfs leftover leftover-read-only" rootfs-older.mender \
+		"rootfs-older.mender: 1: version-gate: refused: the payload header an earlier download left (/var/lib/mender/modules/v3/payloads/0000/tree/header/type-info) cannot be removed, and would be judged in place of this artifact's/ | running image | inactive partition | $boot_a | 4.2.7+build.1534;"
+		rootfs-image "dual-rootfs" rootfs-older.mender \
+		"rootfs-older.mender: 1: $untold | running image | image rootfs-older | $boot_a | 4.2.7+build.1534;"
+		module-older-after-leftover leftover module-older.mender \
+		"module-older.mender: 1: version-gate: refused: the artifact's version 4.2.6 build 9999 $not_newer | running image |  |  | 4.2.7+build.1534;"
+		module-newer-after-leftover leftover module-newer.mender \
+		"module-newer.mender: 0: version-gate: installing 4.2.8 build 1600 $over | image newer |  |  | 4.2.8+build.1600;artifact_name=4.2.8+build.1600;$rv=4.2.8+build.1600;rootfs-image.version=4.2.8 build 1600;"
+	)
+	local leftover_dirs=() leftover_dir flag
+	for ((i = 0; i < ${#leftover_installs[@]}; i += 4)); do
+		leftover_dirs+=("$(new_case mender "leftover-${leftover_installs[i]}" sample host)")
+		for flag in ${leftover_installs[i + 1]}; do
+			if [ "$flag" = leftover ]; then
+				cp "$artifacts/leftover-type-info" "${leftover_dirs[-1]}/leftover"
+			else
+				: >"${leftover_dirs[-1]}/$flag"
+			fi
+		done
+		parallel run_case "${leftover_dirs[-1]}" mender install $((port + 700 + i)) "$artifacts/${leftover_installs[i + 2]}"
+	done
 	all_run
+	# (a loop device that a case could not detach, ended by its file)
+	for leftover_dir in "${leftover_dirs[@]}"; do
+		dual_rootfs_detach "$leftover_dir/part-a"
+		dual_rootfs_detach "$leftover_dir/part-b"
+	done
 
 	echo "-- Mender client $(dpkg-query -W -f='${Version}' mender-client): the inventory the daemon sends, under busybox sh"
 	judge "mender pieces run under busybox sh, with busybox's tools" "$(cut -d' ' -f1 "${dirs[0]}/shell")" "BusyBox
@@ -615,6 +764,14 @@ BusyBox"
 			"$(cat "$dir/installs") | $(cat "$dir/firmware" 2>/dev/null) | $(tr '\n' ';' <"$dir/provides")" "${module_installs[i + 3]}"
 	done
 
+	echo "-- Mender client: the version gate where an earlier download left its payload header: the reason, the module's partition, the inactive partition, the boot loader's environment, the name and provides after"
+	for ((i = 0; i < ${#leftover_installs[@]}; i += 4)); do
+		leftover_dir=${leftover_dirs[i / 4]}
+		judge "mender install after a leftover header: ${leftover_installs[i]}" \
+			"$(cat "$leftover_dir/installs") | $(cat "$leftover_dir/firmware" 2>/dev/null) | $(cat "$leftover_dir/inactive" 2>/dev/null) | $(cat "$leftover_dir/bootenv" 2>/dev/null) | $(tr '\n' ';' <"$leftover_dir/provides")" \
+			"${leftover_installs[i + 3]}"
+	done
+
 	echo "-- Mender client: the version gate, deployed by the server to the daemon: the statuses, the log, the payload's mark"
 	for ((i = 0; i < ${#deploys[@]}; i += 4)); do
 		judge "mender deployment ${deploys[i]}" "$(deploy_verdict "${deploy_dirs[i / 4]}")" "${deploys[i + 3]}"
@@ -673,7 +830,7 @@ $hostile+build.1;'[qev2-QEV2-B3 qev2-QEV2-B4]';rootfs-image.software: $hostile b
 	# gate's and the usage tables', with the two checks of what was written;
 	# each bootstrap artifact, and each with a fault.
 	mender_alone
-	expect_cases $((1 + ${#table[@]} / 4 * 2 + 2 + ${#boot[@]} / 7 * 2 + ${#installs[@]} / 3 + ${#module_installs[@]} / 4 + ${#deploys[@]} / 4 +
+	expect_cases $((1 + ${#table[@]} / 4 * 2 + 2 + ${#boot[@]} / 7 * 2 + ${#installs[@]} / 3 + ${#module_installs[@]} / 4 + ${#leftover_installs[@]} / 4 + ${#deploys[@]} / 4 +
 		gate_cases + usage_cases + 4 + ${#trees[@]} / 2 + ${#bootstrap_faults[@]} + $(mender_alone --count)))
 }
 
@@ -885,10 +1042,34 @@ mender_gate_cases() {
 			headers+=("$dir/headers/${table[i]}")
 		fi
 	done
-	gate_cases=$((${#table[@]} / 3))
 	run_case "$dir" mender gate $(($1 + 400)) "${headers[@]}"
 	for ((i = 0; i < ${#table[@]}; i += 3)); do
 		judge "mender version gate on a header: ${table[i]}" \
 			"$(cat "$dir/gate-$((i / 3 + 1)).status" "$dir/gate-$((i / 3 + 1)).err" 2>/dev/null | tr '\n' ' ' | sed 's/ $//')" "${table[i + 2]}"
 	done
+	# Its Download_Enter half where an earlier download left a header, in
+	# each shell: its status and reason, what is left in the header's
+	# folder (and a link's target, which stays)
+	local kept="1 version-gate: refused: the payload header an earlier download left (/var/lib/mender/modules/v3/payloads/0000/tree/header/type-info) cannot be removed, and would be judged in place of this artifact's left: type-info"
+	local leftovers=(
+		none "0 left: no folder"
+		file "0 left:"
+		link "0 left: the link's target"
+		folder "0 left:"
+		read-only "$kept"
+	) shell rows=()
+	for shell in busybox dash bash; do
+		for ((i = 0; i < ${#leftovers[@]}; i += 2)); do
+			rows+=("$shell ${leftovers[i]}")
+		done
+	done
+	dir=$(new_case mender gate-enter sample host)
+	run_case "$dir" mender enter $(($1 + 450)) "${rows[@]}"
+	for ((i = 0; i < ${#rows[@]}; i++)); do
+		judge "mender version gate's Download_Enter in ${rows[i]% *} where an earlier download left: ${rows[i]#* }" \
+			"$({ cat "$dir/enter-$((i + 1)).status" "$dir/enter-$((i + 1)).err" && echo left: && cat "$dir/enter-$((i + 1)).left"; } 2>&1 |
+				tr '\n' ' ' | sed 's/ *$//')" \
+			"${leftovers[i % (${#leftovers[@]} / 2) * 2 + 1]}"
+	done
+	gate_cases=$((${#table[@]} / 3 + ${#rows[@]}))
 }

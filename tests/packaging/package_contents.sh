@@ -66,6 +66,7 @@ usr/share/libversion/rauc/install-check
 usr/share/libversion/rauc/system.conf'
 files[mender]='usr/sbin/version-mender-artifact-info
 usr/sbin/version-mender-device-type
+usr/share/libversion/mender/Download_Enter_00_version-gate
 usr/share/libversion/mender/Download_Leave_00_version-gate
 usr/share/mender/inventory/mender-inventory-version
 usr/share/mender/modules/v3/rootfs-version'
@@ -128,6 +129,7 @@ etc/init.d/libversion"
 oe_expected[libversion-swupdate]=$(holding swupdate swupdate-links)
 oe_expected[libversion-rauc]=$(holding rauc)
 oe_expected[libversion-mender]="$(holding mender mender-links)
+etc/mender/scripts/Download_Enter_00_version-gate
 etc/mender/scripts/Download_Leave_00_version-gate"
 oe_expected[libversion-snmp]=$(holding snmp)
 oe_expected[libversion-lldp]=$(holding lldp)

@@ -37,6 +37,7 @@ usr/share/libversion/rauc/install-check
 usr/share/libversion/rauc/system.conf'
 files[mender]='usr/sbin/version-mender-artifact-info
 usr/sbin/version-mender-device-type
+etc/mender/scripts/Download_Enter_00_version-gate
 etc/mender/scripts/Download_Leave_00_version-gate
 etc/mender/scripts/version
 usr/share/mender/inventory/mender-inventory-version

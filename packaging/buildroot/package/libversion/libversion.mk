@@ -54,6 +54,7 @@ LIBVERSION_RAUC_FILES = \
 LIBVERSION_MENDER_FILES = \
 	usr/sbin/version-mender-artifact-info \
 	usr/sbin/version-mender-device-type \
+	usr/share/libversion/mender/Download_Enter_00_version-gate \
 	usr/share/libversion/mender/Download_Leave_00_version-gate \
 	usr/share/mender/inventory/mender-inventory-version \
 	usr/share/mender/modules/v3/rootfs-version \
@@ -108,7 +109,8 @@ LIBVERSION_DEPENDENCIES += mender
 define LIBVERSION_PLACE_FOR_CLIENTS
 	cd $(@D)/target-install && if [ -e usr/share/libversion/mender/Download_Leave_00_version-gate ]; then \
 		mkdir -p etc/mender/scripts && \
-		mv usr/share/libversion/mender/Download_Leave_00_version-gate etc/mender/scripts/ && \
+		mv usr/share/libversion/mender/Download_Enter_00_version-gate \
+			usr/share/libversion/mender/Download_Leave_00_version-gate etc/mender/scripts/ && \
 		{ [ -e $(TARGET_DIR)/etc/mender/scripts/version ] || printf '3\n' >etc/mender/scripts/version; }; \
 	fi
 endef

@@ -10,7 +10,8 @@
 inherit mender-state-scripts
 
 LIBVERSION_MENDER_FILES = "${sbindir}/version-mender-artifact-info ${sbindir}/version-mender-device-type \
-	${datadir}/libversion/mender/Download_Leave_00_version-gate ${datadir}/mender/inventory/mender-inventory-version \
+	${datadir}/libversion/mender/Download_Enter_00_version-gate ${datadir}/libversion/mender/Download_Leave_00_version-gate \
+	${datadir}/mender/inventory/mender-inventory-version \
 	${datadir}/mender/modules/v3/rootfs-version ${systemd_system_unitdir}/libversion-mender.service"
 LIBVERSION_MENDER_LINKS = "${sysconfdir}/mender/artifact_info"
 LIBVERSION_PIECES += "${LIBVERSION_MENDER_FILES}"
@@ -22,12 +23,13 @@ MENDER_STATE_SCRIPTS = "${MENDER_STATE_SCRIPTS_DIR}"
 deltask do_create_default_script_dirs
 do_compile:append:class-target() {
 	install -d '${MENDER_STATE_SCRIPTS_DIR}'
-	install -m 0755 '${S}/integrations/mender/Download_Leave_00_version-gate' '${MENDER_STATE_SCRIPTS_DIR}/'
+	install -m 0755 '${S}/integrations/mender/Download_Enter_00_version-gate' \
+		'${S}/integrations/mender/Download_Leave_00_version-gate' '${MENDER_STATE_SCRIPTS_DIR}/'
 }
 
 PACKAGE_BEFORE_PN += "${PN}-mender"
 FILES:${PN}-mender = "${LIBVERSION_MENDER_FILES} ${LIBVERSION_MENDER_LINKS} \
-	${sysconfdir}/mender/scripts/Download_Leave_00_version-gate"
+	${sysconfdir}/mender/scripts/Download_Enter_00_version-gate ${sysconfdir}/mender/scripts/Download_Leave_00_version-gate"
 SYSTEMD_PACKAGES += "${PN}-mender"
 SYSTEMD_SERVICE:${PN}-mender = "libversion-mender.service"
 SUMMARY:${PN}-mender = "The device's versions for the Mender client: inventory, artifact_info, device type, version gate"

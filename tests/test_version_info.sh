@@ -46,6 +46,13 @@ run() {
 	echo $? >"$root/rc"
 }
 
+# run_without_stdin ARGS...: the same, with stdin closed, as a daemon may
+# start: the first file the process opens is descriptor 0.
+run_without_stdin() {
+	VERSION_DEVICE_ROOT=$root "$tool" "$@" <&- >"$root/out" 2>"$root/err"
+	echo $? >"$root/rc"
+}
+
 # run_to_full ARGS...: the same, with stdout on a full device.
 run_to_full() {
 	VERSION_DEVICE_ROOT=$root "$tool" "$@" >/dev/full 2>"$root/err"
@@ -317,6 +324,15 @@ hardware: QEV2-B3"
 	run version
 	expect_status 1
 	expect_err_is "version-info: cannot read the software version: /etc/version: the build date '2019-06-21' is not day/month/year"
+	# opened as descriptor 0, the file is read, and its cause told, as any other
+	sample_device
+	run_without_stdin version
+	expect_status 0
+	expect_out "4.2.7"
+	rm "$root/etc/version" && mkdir "$root/etc/version"
+	run_without_stdin version
+	expect_status 1
+	expect_err_is "version-info: cannot read the software version: /etc/version: Is a directory"
 	;;
 no_marker)
 	sample_device

@@ -29,40 +29,9 @@ br_staging=$br_host/mips-buildroot-linux-gnu/sysroot
 br_build=$br/build/libversion-1.0.0
 br_mk=$source_dir/packaging/buildroot/package/libversion/libversion.mk
 
-# quietly WHAT COMMAND...: runs it with its output in a log, shown on failure.
-quietly() {
-	local what=$1 log
-	shift
-	log=$(mktemp)
-	if "$@" >"$log" 2>&1; then
-		rm -f "$log"
-		return 0
-	fi
-	cat "$log"
-	rm -f "$log"
-	echo "buildroot: $what failed" >&2
-	return 1
-}
-
-# A fresh copy of the tree as a release tarball holds it: the checkout's
-# files, without build/ or git's data.
-copy_tree() { # copy_tree DEST
-	mkdir -p "$1"
-	if git -C "$source_dir" rev-parse --git-dir >/dev/null 2>&1; then
-		(cd "$source_dir" && git ls-files -z --cached --others --exclude-standard |
-			xargs -0 sh -c 'for f; do [ -e "$f" ] && printf "%s\0" "$f"; done' sh |
-			tar --null -T - -cf -) | tar -C "$1" -xf -
-	else
-		tar -C "$source_dir" --exclude=./build --exclude=./.git -cf - . | tar -C "$1" -xf -
-	fi
-}
-
-# The device libraries in staging, as the vendor's package stages them.
-vendor_install() { # vendor_install SYSROOT
-	DESTDIR=$1 cmake --install "$device_build" --prefix /usr --component standins >/dev/null &&
-		install -D -m 644 "$source_dir/platform/qevhelpers.h" "$1/usr/include/qevhelpers.h" &&
-		install -D -m 644 "$source_dir/platform/factory_settings.h" "$1/usr/include/factory_settings.h"
-}
+step=buildroot
+# shellcheck source=../tree.sh
+source "$here/../tree.sh"
 
 # Buildroot's default target flags (BR2_OPTIMIZE_2, no debug info,
 # BR2_FORTIFY_SOURCE_1); the wrapper adds the hardening.

@@ -543,7 +543,8 @@ add_case firmware run-dir 0 'cd /run/libversion && find . | sort' ".
 ./prometheus/libversion.prom
 ./sw-versions"
 add_case firmware mender-scripts 0 'cd /etc/mender/scripts && ls -l | awk '"'"'NR > 1 { print $1, $NF }'"'"'; cat version' \
-	"-rwxr-xr-x Download_Leave_00_version-gate
+	"-rwxr-xr-x Download_Enter_00_version-gate
+-rwxr-xr-x Download_Leave_00_version-gate
 -rw-r--r-- version
 3"
 

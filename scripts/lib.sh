@@ -35,3 +35,16 @@ skip_or_fail() {
 	echo "$1: $2, and this run requires it" >&2
 	exit 1
 }
+
+# preload_path LIBRARY: LIBRARY as LD_PRELOAD can name it. The loader splits
+# LD_PRELOAD at blanks and colons, so a library whose path holds one (a
+# checkout anywhere) is named by a link in a folder of /tmp without one.
+preload_path() {
+	case $1 in
+	*[[:space:]:]*)
+		local dir
+		dir=$(mktemp -d /tmp/preload.XXXXXX) && ln -s "$1" "$dir/${1##*/}" && printf '%s\n' "$dir/${1##*/}"
+		;;
+	*) printf '%s\n' "$1" ;;
+	esac
+}

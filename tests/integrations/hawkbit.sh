@@ -400,7 +400,7 @@ hawkbit_cases() {
 	hawkbit_case cut-in-hardware sample "status 3; $no_versions 0)/$not_read; $empty" generator /mnt/identify.cfg
 	hawkbit_case cannot-write sample "status 1; said: cannot write /mnt/none/identify.cfg/; file: ; beside: " \
 		generator /mnt/none/identify.cfg
-	hawkbit_case file-is-a-directory sample "status 1; said: cannot write /mnt/identify.cfg/; file: ; beside: identify.cfg(drwxr-xr-x)" \
+	hawkbit_case file-is-a-directory sample "status 1; said: cannot write /mnt/identify.cfg: it is a directory/; file: ; beside: identify.cfg(drwxr-xr-x)" \
 		generator /mnt/identify.cfg
 	hawkbit_case disk-full sample "status 1; said: cannot write /mnt/full/identify  file.cfg/; file: ; beside: full(drwxrwxrwt) full/fill(-rw-r--r--)" \
 		generator "/mnt/full/identify  file.cfg"

@@ -556,8 +556,10 @@ hawkbit_cases() {
 		"generator 3; said: hardware left out: it is not valid UTF-8 or holds a control character, $unescaped/ $hw_out" attributes "$prior"
 	hawkbit_case hardware-invalid-utf-8 ${d}hardware-invalid \
 		"generator 3; said: hardware left out: it is not valid UTF-8 or holds a control character, $unescaped/ $hw_out" attributes "$prior"
+	# hawkBit takes no letter beyond ASCII in an attribute: it refuses the
+	# whole configData, and keeps the attributes it held
 	hawkbit_case hardware-utf-8 ${d}hardware-utf-8 \
-		"generator 0; said:  | sent: boot-loader=2019.07; hardware=QEV2-$(printf '\303\251'); software=4.2.7 build 1534" attributes "$prior"
+		"generator 0; said:  | sent: boot-loader=2019.07; hardware=QEV2-$(printf '\303\251'); software=4.2.7 build 1534 | holds: boot-loader=2019.07; hardware=QEV2-B2; software=4.2.6 build 1200 | answered: 400 to 1 of them" attributes "$prior"
 	hawkbit_case boot-loader-79-bytes ${d}boot-79 \
 		"generator 0; said:  | sent: boot-loader=$boot_79; hardware=QEV2-B3; software=4.2.7 build 1534" attributes "$prior"
 	hawkbit_case boot-loader-80-bytes ${d}boot-80 \
@@ -619,12 +621,9 @@ hawkbit_cases() {
 # requests must tell (a known-bad case each, not ok as it must be).
 hawkbit_rule_cases() {
 	local c=/configData f=/deploymentBase/8/feedback prior='{"a": "1", "b": "2"}' token=3c91f0e2a7
-	local k128 v128 e128 s64 s65
+	local k128 v128
 	k128=$(printf 'k%.0s' $(seq 128))
 	v128=$(printf 'v%.0s' $(seq 128))
-	e128=$(printf '\303\251%.0s' $(seq 128))
-	s64=$(printf '\360\237\230\200%.0s' $(seq 64))
-	s65=$s64$(printf '\360\237\230\200')
 	fb() { printf '{"id":"8","status":{"execution":"%s","result":{"finished":"%s"},"details":[%s]}}' "$@"; }
 	echo "artifact" >"$work/hawkbit-raw-artifact"
 	# name | attributes held | action 8 | token | requests | expected
@@ -637,9 +636,11 @@ GET ." "answered: 200[configData] 200 200[] | recorded: 3 | holds: a=1 | action:
 		"GET ." "answered: 200[] | recorded: 1 | holds: a=1; b=2 | action: none"
 		merged-by-default "$prior" - - \
 		"PUT $c {\"data\":{\"b\":\"3\",\"c\":\"4\"}}" "answered: 200 | recorded: 1 | holds: a=1; b=3; c=4 | action: none"
-		invalid-utf-8-refused "$prior" - - \
+		invalid-utf-8-refused "$prior" open - \
 		"PUT $c {\"data\":{\"hardware\":\"QEV2\\xffB3\"}}
-PUT $c {\"data\":{\"hardware\":\"QEV2\\xc3B3\"}}" "answered: 400 400 | recorded: 2 | holds: a=1; b=2 | action: none"
+PUT $c {\"data\":{\"hardware\":\"QEV2\\xc3B3\"}}
+POST $f $(fb proceeding none '"x\xffy"')
+POST $f $(fb closed success '"x\xc3y"')" "answered: 400 400 400 400 | recorded: 4 | holds: a=1; b=2 | action: open"
 		raw-control-character-refused "$prior" - - \
 		"PUT $c {\"data\":{\"hardware\":\"QEV2\\x1b[2J\"}}
 PUT $c {\"data\":{\"hardware\":\"QEV2\\nB3\"}}" "answered: 400 400 | recorded: 2 | holds: a=1; b=2 | action: none"
@@ -652,10 +653,12 @@ PUT $c {\"data\":{\"${k128}k\":\"2\"}}" "answered: 200 400 | recorded: 2 | holds
 		value-of-128-taken-129-refused '{}' - - \
 		"PUT $c {\"data\":{\"v\":\"$v128\"}}
 PUT $c {\"data\":{\"w\":\"${v128}v\"}}" "answered: 200 400 | recorded: 2 | holds: v=(128 long) | action: none"
-		length-in-utf-16-code-units '{}' - - \
-		"PUT $c {\"data\":{\"e\":\"$e128\"}}
-PUT $c {\"data\":{\"s\":\"$s64\"}}
-PUT $c {\"data\":{\"t\":\"$s65\"}}" "answered: 200 200 400 | recorded: 3 | holds: e=(128 long); s=(128 long) | action: none"
+		characters-as-hawkbit-takes "$prior" - - \
+		"PUT $c {\"data\":{\"hardware\":\"QEV2-$(printf '\303\251')\"}}
+PUT $c {\"data\":{\"boot-loader\":\"2019.07~rc1\"}}
+PUT $c {\"data\":{\"h\":\"QEV2\x60B3\"}}
+PUT $c {\"data\":{\"software\":\"4.2.7'\$(x) [y]{z}|;:<>/?@#%^&*=+!,_ build 1\"}}" \
+		"answered: 400 400 400 200 | recorded: 4 | holds: a=1; b=2; software=(43 long) | action: none"
 		empty-data-refused '{}' - - \
 		"PUT $c {\"data\":{}}
 PUT $c {\"mode\":\"merge\"}
@@ -727,10 +730,8 @@ PUT $c {\"data\":{\"a\":\"9\"}}" "answered: 401 401 200[] 401 | recorded: 4 | ho
 		'if _java_length(key) > MAX_ATTRIBUTE:' 'if False:'
 		value-of-128-taken-129-refused value-limit hawkbit_server.py \
 		'if value is not None and _java_length(value) > MAX_ATTRIBUTE:' 'if False:'
-		length-in-utf-16-code-units counting-code-points hawkbit_server.py \
-		'return len(text.encode("utf-16-le")) // 2' 'return len(text)'
-		length-in-utf-16-code-units counting-bytes hawkbit_server.py \
-		'return len(text.encode("utf-16-le")) // 2' 'return len(text.encode())'
+		characters-as-hawkbit-takes hawkbit-s-characters hawkbit_server.py \
+		'if not ATTRIBUTE_TEXT.fullmatch(key) or (value is not None and not ATTRIBUTE_TEXT.fullmatch(value)):' 'if False:'
 		empty-data-refused not-empty hawkbit_server.py 'if not request["data"]:' 'if False:'
 		null-takes-the-key-away null-removes hawkbit_server.py \
 		'if mode == "remove" or value is None:' 'if mode == "remove":'

@@ -19,7 +19,9 @@
 
 Like hawkBit it answers 400 to a body that is not JSON (strict UTF-8, no raw
 control characters); to configData without data, or with an attribute key
-or value longer than 128 characters (UTF-16 code units, as Java counts), or
+or value longer than 128 characters or
+with a character outside hawkBit's set (ASCII letters, digits, blanks and
+most punctuation, but neither ~ nor `), or
 a value that is neither a text nor a scalar that Jackson takes as one (null
 takes the key away), or an unknown mode; to feedback without a valid status
 (execution, result.finished, details of texts); 404 to feedback on an action
@@ -56,6 +58,10 @@ import threading
 from request_body import Handler, request_body
 
 MAX_ATTRIBUTE = 128  # hawkBit's limit for an attribute key and value
+# The characters hawkBit takes in an attribute key and value (Java's \s:
+# the ASCII blanks only); any other, a letter beyond ASCII among them,
+# has the whole configData refused.
+ATTRIBUTE_TEXT = re.compile(r"[a-zA-Z0-9_\-!@#$%^&*()+=\[\]{}|;:'\",.<>/\\?\t\n\x0b\f\r ]*")
 EXECUTIONS = {"closed", "proceeding", "canceled", "scheduled", "rejected", "resumed", "downloaded", "download"}
 FINISHED = {"success", "failure", "none"}
 
@@ -69,7 +75,8 @@ class BadRequest(Exception):
 
 
 def _java_length(text):
-    """The length hawkBit measures: UTF-16 code units."""
+    """The length hawkBit measures: UTF-16 code units (the characters it
+    takes are ASCII alone, where they are the characters)."""
     return len(text.encode("utf-16-le")) // 2
 
 
@@ -200,6 +207,8 @@ class Server(Handler):
                 raise BadRequest("attribute key longer than %d characters" % MAX_ATTRIBUTE)
             if value is not None and _java_length(value) > MAX_ATTRIBUTE:
                 raise BadRequest("attribute value longer than %d characters" % MAX_ATTRIBUTE)
+            if not ATTRIBUTE_TEXT.fullmatch(key) or (value is not None and not ATTRIBUTE_TEXT.fullmatch(value)):
+                raise BadRequest("attribute key or value with a character hawkBit does not take")
         mode = request.get("mode", "merge")
         if mode is None:
             mode = "merge"

@@ -5,7 +5,9 @@
 # swupdate.cfg includes; an update is one chunk, one .swu whose software
 # image is gated by version_gate, and a marker without any condition, both
 # written into /mnt/out. Each verdict is what the server recorded (and the
-# files written): SWUpdate's exit status is not trusted.
+# files written): SWUpdate's exit status is not trusted. The stand-in's own
+# rules are cases too: raw requests that must get hawkBit's answers, and the
+# same against a copy of the stand-in with the rule taken out.
 
 hawkbit_tenant=DEFAULT
 hawkbit_controller=qev2-100234
@@ -377,6 +379,10 @@ hawkbit_generator_verdict() {
 #                                   and asking for TOKEN, the device giving
 #                                   DEVICE_TOKEN (TOKEN where it is left
 #                                   out); - for any of them: none
+#   raw PRIOR ACTION TOKEN REQUESTS [SERVER_DIR]
+#                                   the stand-in alone, sent REQUESTS as
+#                                   they are written (hawkbit_raw.py), no
+#                                   client (hawkbit_rule_cases)
 #   update VERSION [STATE]          an update of VERSION, then the restart
 #                                   that reports it (-c STATE, 2 where it
 #                                   is left out: success), where the update

@@ -193,6 +193,9 @@ rauc_cases() {
 		system-info-hardware-empty "$all_shells" hardware-empty "piece rauc-system-info" "RAUC_SYSTEM_VERSION=$sw/rauc-system-info: no variant: the hardware version is empty/status 0"
 		hook-hardware-empty busybox hardware-empty "hook 4.2.8 QEV2-B3" "rejected: the hardware version of this device is empty; the bundle is for QEV2-B3/status 10"
 		system-info-hardware-dashes busybox hardware-dashes "piece rauc-system-info" "RAUC_SYSTEM_VERSION=$sw/rauc-system-info: no variant: this board has no hardware version/status 0"
+		# RAUC does not start where its handler fails: the status is 0 even
+		# where the reason for a line left out cannot be written
+		system-info-stderr-full "$all_shells" no-versions "piece rauc-system-info 2>/dev/full" "RAUC_SYSTEM_VERSION=$sw/status 0"
 		# RAUC_SYSTEM_VERSION is one line of printable ASCII, or none
 		system-info-software-escape "busybox dash" software-escape "piece rauc-system-info" "rauc-system-info: no version: the software version holds a byte other than printable ASCII, or a blank at either end/RAUC_SYSTEM_VARIANT=QEV2-B3/status 0"
 	)

@@ -5,7 +5,9 @@
 # swupdate.cfg includes; an update is one chunk, one .swu whose software
 # image is gated by version_gate, and a marker without any condition, both
 # written into /mnt/out. Each verdict is what the server recorded (and the
-# files written): SWUpdate's exit status is not trusted.
+# files written): SWUpdate's exit status is not trusted. The stand-in's own
+# rules are cases too: raw requests that must get hawkBit's answers, and the
+# same against a copy of the stand-in with the rule taken out.
 
 hawkbit_tenant=DEFAULT
 hawkbit_controller=qev2-100234
@@ -76,6 +78,10 @@ hawkbit_identify() {
 # CASE/scenario.json, then swupdate run once for each OPTIONS UNTIL pair.
 hawkbit_inside() {
 	local case_dir=$1 port=$2 token=$3 token_line='' server
+	if [ "$port" = raw ]; then
+		hawkbit_raw_inside "$case_dir" "$3"
+		return
+	fi
 	if [ "$port" = generator ]; then
 		shift 2
 		[ ! -f "$case_dir/setup" ] || sh "$case_dir/setup"
@@ -135,6 +141,78 @@ hawkbit_inside() {
 	ls /mnt/out >"$case_dir/installed"
 	[ ! -e /mnt/i ] || echo injected >>"$case_dir/installed"
 	return 0
+}
+
+# hawkbit_raw_inside CASE SERVER_DIR: the stand-in of SERVER_DIR (this
+# directory's, or a copy with one rule taken out) on CASE/scenario.json,
+# sent CASE/requests as they are written (hawkbit_raw.py); what it answered
+# in CASE/answers, what it recorded in CASE/record
+hawkbit_raw_inside() {
+	local case_dir=$1 server
+	PYTHONPATH=$2 python3 -B "$2/hawkbit_server.py" 8080 /tmp/record "$case_dir/scenario.json" >"$case_dir/server.log" 2>&1 &
+	server=$!
+	for _ in $(seq 100); do
+		[ -e /tmp/8080.ready ] && break
+		sleep 0.05
+	done
+	timeout 60 python3 -B "$here/hawkbit_raw.py" 8080 "/$hawkbit_tenant/controller/v1/$hawkbit_controller" \
+		"$case_dir/requests" >"$case_dir/answers" 2>"$case_dir/raw.err"
+	echo "$?" >"$case_dir/raw.status"
+	kill "$server" 2>/dev/null
+	wait "$server" 2>/dev/null
+	touch /tmp/record
+	cp /tmp/record "$case_dir/record"
+	return 0
+}
+
+# hawkbit_raw_verdict CASE: what the stand-in answered to each raw request
+# (a poll with the links it offered), how many requests it recorded, the
+# attributes it then holds (a value or key of more than 16 characters as
+# its length in UTF-16 code units) and the action's state
+hawkbit_raw_verdict() {
+	python3 - "$1" <<-'VERDICT'
+		import json, os, sys
+		case = sys.argv[1]
+		scenario = json.load(open(os.path.join(case, "scenario.json")))
+		answers = open(os.path.join(case, "answers")).read().split()
+		status = open(os.path.join(case, "raw.status")).read().strip()
+		requests = [json.loads(line) for line in open(os.path.join(case, "record"), encoding="utf-8")]
+		held = scenario["attributes"]
+		for r in requests:
+		    if "attributes" in r:
+		        held = r["attributes"]
+		def short(text):
+		    text = "null" if text is None else text
+		    n = len(text.encode("utf-16-le")) // 2
+		    return text if n <= 16 else "(%d long)" % n
+		holds = "; ".join("%s=%s" % (short(k), short(v)) for k, v in sorted(held.items())) or "nothing"
+		action = "none"
+		if scenario["action"]:
+		    action = "open"
+		    for r in requests:
+		        if "action" in r:
+		            action = "closed " + r["action"]["finished"]
+		parts = ["answered: " + " ".join(answers), "recorded: %d" % len(requests), "holds: " + holds, "action: " + action]
+		if status != "0":
+		    parts.append("the sender ended with status " + status)
+		print(" | ".join(parts))
+	VERDICT
+}
+
+# hawkbit_weakened NAME FILE OLD NEW: a copy of the stand-in (both its
+# files) in $work/hawkbit-weak/NAME whose FILE has the one line OLD
+# replaced by NEW, a rule taken out; fails where OLD is not in FILE once
+hawkbit_weakened() {
+	local dir=$work/hawkbit-weak/$1
+	mkdir -p "$dir" && cp "$here/hawkbit_server.py" "$here/request_body.py" "$dir/" &&
+		python3 - "$dir/$2" "$3" "$4" <<-'WEAKEN'
+			import sys
+			path, old, new = sys.argv[1:]
+			text = open(path).read()
+			if text.count(old) != 1:
+			    sys.exit("hawkbit: %s holds %r %d times, not once" % (path, old, text.count(old)))
+			open(path, "w").write(text.replace(old, new))
+		WEAKEN
 }
 
 # hawkbit_swu NAME VERSION: NAME.swu, signed with the run's certificate,
@@ -302,6 +380,10 @@ hawkbit_generator_verdict() {
 #                                   and asking for TOKEN, the device giving
 #                                   DEVICE_TOKEN (TOKEN where it is left
 #                                   out); - for any of them: none
+#   raw PRIOR ACTION TOKEN REQUESTS [SERVER_DIR]
+#                                   the stand-in alone, sent REQUESTS as
+#                                   they are written (hawkbit_raw.py), no
+#                                   client (hawkbit_rule_cases)
 #   update VERSION [STATE]          an update of VERSION, then the restart
 #                                   that reports it (-c STATE, 2 where it
 #                                   is left out: success), where the update
@@ -329,6 +411,20 @@ hawkbit_case() {
 		[ "$prior" != - ] || prior='{}'
 		hawkbit_scenario "$dir" "$prior" "${9:--}" "${6:--}" || { hawkbit_set_up=1; return 1; }
 		parallel run_case "$dir" hawkbit 8080 "${7:-${6:--}}" "" "${8:-attributes}"
+		;;
+	raw)
+		# raw PRIOR ACTION TOKEN REQUESTS [SERVER_DIR]: the server holding
+		# PRIOR (JSON) with action 8 open (ACTION open) or none (-), asking
+		# for TOKEN (or none, -), sent REQUESTS; SERVER_DIR: the stand-in's
+		# copy to run (this directory's where left out)
+		local raw_action=null raw_token=null
+		[ "$6" = - ] || raw_action="{\"id\": 8, \"artifact\": \"$work/hawkbit-raw-artifact\", \"name\": \"firmware\", \"version\": \"4.2.8\"}"
+		[ "$7" = - ] || raw_token="\"$7\""
+		printf '{"tenant": "%s", "controller": "%s", "token": %s, "attributes": %s, "action": %s}\n' \
+			"$hawkbit_tenant" "$hawkbit_controller" "$raw_token" "$5" "$raw_action" >"$dir/scenario.json"
+		printf '%s\n' "$8" >"$dir/requests"
+		: >"$dir/raw"
+		parallel run_case "$dir" hawkbit raw "${9:-$here}"
 		;;
 	update)
 		hawkbit_scenario "$dir" '{}' "$5" - || { hawkbit_set_up=1; return 1; }
@@ -467,8 +563,10 @@ hawkbit_cases() {
 		"generator 3; said: hardware left out: it is not valid UTF-8 or holds a control character, $unescaped/ $hw_out" attributes "$prior"
 	hawkbit_case hardware-invalid-utf-8 ${d}hardware-invalid \
 		"generator 3; said: hardware left out: it is not valid UTF-8 or holds a control character, $unescaped/ $hw_out" attributes "$prior"
+	# hawkBit takes no letter beyond ASCII in an attribute: it refuses the
+	# whole configData, and keeps the attributes it held
 	hawkbit_case hardware-utf-8 ${d}hardware-utf-8 \
-		"generator 0; said:  | sent: boot-loader=2019.07; hardware=QEV2-$(printf '\303\251'); software=4.2.7 build 1534" attributes "$prior"
+		"generator 0; said:  | sent: boot-loader=2019.07; hardware=QEV2-$(printf '\303\251'); software=4.2.7 build 1534 | holds: boot-loader=2019.07; hardware=QEV2-B2; software=4.2.6 build 1200 | answered: 400 to 1 of them" attributes "$prior"
 	hawkbit_case boot-loader-79-bytes ${d}boot-79 \
 		"generator 0; said:  | sent: boot-loader=$boot_79; hardware=QEV2-B3; software=4.2.7 build 1534" attributes "$prior"
 	hawkbit_case boot-loader-80-bytes ${d}boot-80 \
@@ -502,6 +600,7 @@ hawkbit_cases() {
 	# not newer: the image skipped, and the server told of success
 	hawkbit_case update-not-newer sample \
 		"generator 0; said:  | sent: $sample_sent | $before; $after | installed: marker" update 4.2.6
+	hawkbit_rule_cases || hawkbit_set_up=1
 	all_run
 
 	# Judged: each case, and the sample's file
@@ -510,7 +609,9 @@ hawkbit_cases() {
 	local dir got
 	for ((i = 0; i < ${#hawkbit_table[@]}; i += 2)); do
 		dir=${hawkbit_dirs[i / 2]}
-		if [ -f "$dir/dir" ]; then
+		if [ -f "$dir/raw" ]; then
+			got=$(hawkbit_raw_verdict "$dir")
+		elif [ -f "$dir/dir" ]; then
 			got=$(hawkbit_generator_verdict "$dir")
 		else
 			got="$(hawkbit_generator "$dir")$(hawkbit_verdict "$dir")"
@@ -519,4 +620,167 @@ hawkbit_cases() {
 	done
 	judge "hawkbit writes-the-sample, the file" "$(cat "${hawkbit_dirs[0]}/identify.cfg")" "$(cat "$here/sample/identify.cfg")"
 	return $hawkbit_set_up
+}
+
+# The stand-in's rules, each pinned by raw requests that must get the
+# answers a hawkBit server gives them, and leave it holding what it would:
+# then each rule taken out of a copy of the stand-in, which the same
+# requests must tell (a known-bad case each, not ok as it must be).
+hawkbit_rule_cases() {
+	local c=/configData f=/deploymentBase/8/feedback prior='{"a": "1", "b": "2"}' token=3c91f0e2a7
+	local k128 v128
+	k128=$(printf 'k%.0s' $(seq 128))
+	v128=$(printf 'v%.0s' $(seq 128))
+	fb() { printf '{"id":"8","status":{"execution":"%s","result":{"finished":"%s"},"details":[%s]}}' "$@"; }
+	echo "artifact" >"$work/hawkbit-raw-artifact"
+	# name | attributes held | action 8 | token | requests | expected
+	local rules=(
+		asks-at-first-and-stops-once-sent '{}' - - \
+		"GET .
+PUT $c {\"data\":{\"a\":\"1\"}}
+GET ." "answered: 200[configData] 200 200[] | recorded: 3 | holds: a=1 | action: none"
+		holding-some-does-not-ask "$prior" - - \
+		"GET ." "answered: 200[] | recorded: 1 | holds: a=1; b=2 | action: none"
+		merged-by-default "$prior" - - \
+		"PUT $c {\"data\":{\"b\":\"3\",\"c\":\"4\"}}" "answered: 200 | recorded: 1 | holds: a=1; b=3; c=4 | action: none"
+		invalid-utf-8-refused "$prior" open - \
+		"PUT $c {\"data\":{\"hardware\":\"QEV2\\xffB3\"}}
+PUT $c {\"data\":{\"hardware\":\"QEV2\\xc3B3\"}}
+POST $f $(fb proceeding none '"x\xffy"')
+POST $f $(fb closed success '"x\xc3y"')" "answered: 400 400 400 400 | recorded: 4 | holds: a=1; b=2 | action: open"
+		raw-control-character-refused "$prior" - - \
+		"PUT $c {\"data\":{\"hardware\":\"QEV2\\x1b[2J\"}}
+PUT $c {\"data\":{\"hardware\":\"QEV2\\nB3\"}}" "answered: 400 400 | recorded: 2 | holds: a=1; b=2 | action: none"
+		not-json-refused "$prior" - - \
+		"PUT $c data=1
+PUT $c {\"data\":{\"a\":\"9\"}" "answered: 400 400 | recorded: 2 | holds: a=1; b=2 | action: none"
+		key-of-128-taken-129-refused '{}' - - \
+		"PUT $c {\"data\":{\"$k128\":\"1\"}}
+PUT $c {\"data\":{\"${k128}k\":\"2\"}}" "answered: 200 400 | recorded: 2 | holds: (128 long)=1 | action: none"
+		value-of-128-taken-129-refused '{}' - - \
+		"PUT $c {\"data\":{\"v\":\"$v128\"}}
+PUT $c {\"data\":{\"w\":\"${v128}v\"}}" "answered: 200 400 | recorded: 2 | holds: v=(128 long) | action: none"
+		characters-as-hawkbit-takes "$prior" - - \
+		"PUT $c {\"data\":{\"hardware\":\"QEV2-$(printf '\303\251')\"}}
+PUT $c {\"data\":{\"boot-loader\":\"2019.07~rc1\"}}
+PUT $c {\"data\":{\"h\":\"QEV2\x60B3\"}}
+PUT $c {\"data\":{\"software\":\"4.2.7'\$(x) [y]{z}|;:<>/?@#%^&*=+!,_ build 1\"}}" \
+		"answered: 400 400 400 200 | recorded: 4 | holds: a=1; b=2; software=(43 long) | action: none"
+		empty-data-refused '{}' - - \
+		"PUT $c {\"data\":{}}
+PUT $c {\"mode\":\"merge\"}
+PUT $c []
+GET ." "answered: 400 400 400 200[configData] | recorded: 4 | holds: nothing | action: none"
+		null-takes-the-key-away "$prior" - - \
+		"PUT $c {\"data\":{\"a\":null,\"c\":\"3\"}}" "answered: 200 | recorded: 1 | holds: b=2; c=3 | action: none"
+		scalars-taken-as-texts '{}' - - \
+		"PUT $c {\"data\":{\"n\":42,\"t\":true,\"f\":1.50}}
+PUT $c {\"data\":{\"o\":{\"x\":\"1\"}}}
+PUT $c {\"data\":{\"l\":[\"1\"]}}" "answered: 200 400 400 | recorded: 3 | holds: f=1.50; n=42; t=true | action: none"
+		replace-mode "$prior" - - \
+		"PUT $c {\"mode\":\"replace\",\"data\":{\"c\":\"3\"}}" "answered: 200 | recorded: 1 | holds: c=3 | action: none"
+		remove-mode-keeps-asking '{}' - - \
+		"GET .
+PUT $c {\"mode\":\"remove\",\"data\":{\"x\":\"1\"}}
+GET ." "answered: 200[configData] 200 200[configData] | recorded: 3 | holds: nothing | action: none"
+		remove-mode-takes-keys-away "$prior" - - \
+		"PUT $c {\"mode\":\"remove\",\"data\":{\"a\":\"any\"}}" "answered: 200 | recorded: 1 | holds: b=2 | action: none"
+		unknown-mode-refused "$prior" - - \
+		"PUT $c {\"mode\":\"add\",\"data\":{\"a\":\"9\"}}" "answered: 400 | recorded: 1 | holds: a=1; b=2 | action: none"
+		feedback-execution-refused "$prior" open - \
+		"POST $f $(fb finished none '"x"')
+POST $f $(fb proceeding none '"x"')
+GET ." "answered: 400 200 200[deploymentBase] | recorded: 3 | holds: a=1; b=2 | action: open"
+		feedback-finished-refused "$prior" open - \
+		"POST $f $(fb closed ok '"x"')
+POST $f {\"id\":\"8\",\"status\":{\"execution\":\"closed\"}}
+GET ." "answered: 400 400 200[deploymentBase] | recorded: 3 | holds: a=1; b=2 | action: open"
+		feedback-details-texts "$prior" open - \
+		"POST $f $(fb proceeding none '{"a":"1"}')
+POST $f $(fb proceeding none '"a",1')" "answered: 400 200 | recorded: 2 | holds: a=1; b=2 | action: open"
+		closed-success-asks-again "$prior" open - \
+		"GET .
+POST $f $(fb closed success '"done"')
+GET ." "answered: 200[deploymentBase] 200 200[configData] | recorded: 3 | holds: a=1; b=2 | action: closed success"
+		closed-failure-does-not-ask "$prior" open - \
+		"GET .
+POST $f $(fb closed failure '"failed"')
+GET ." "answered: 200[deploymentBase] 200 200[] | recorded: 3 | holds: a=1; b=2 | action: closed failure"
+		feedback-after-closing-gone "$prior" open - \
+		"POST $f $(fb closed success '"done"')
+POST $f $(fb proceeding none '"late"')
+POST $f $(fb closed failure '"late"')" "answered: 200 410 410 | recorded: 3 | holds: a=1; b=2 | action: closed success"
+		another-action-not-found "$prior" open - \
+		"POST /deploymentBase/9/feedback $(fb closed success '"done"')
+GET /deploymentBase/9" "answered: 404 404 | recorded: 2 | holds: a=1; b=2 | action: open"
+		target-token-required "$prior" - "$token" \
+		"GET .
+token=000000 GET .
+token=$token GET .
+PUT $c {\"data\":{\"a\":\"9\"}}" "answered: 401 401 200[] 401 | recorded: 4 | holds: a=1; b=2 | action: none"
+		body-cut-short-not-taken "$prior" - - \
+		"cut PUT $c {\"data\":{\"a\":\"9\"}}" "answered: none | recorded: 0 | holds: a=1; b=2 | action: none"
+	)
+	# the rule's case | the rule taken out | file | the line | what replaces it
+	local weakened=(
+		asks-at-first-and-stops-once-sent asking-at-first hawkbit_server.py \
+		'state["wants_attributes"] = not state["attributes"]' 'state["wants_attributes"] = False'
+		asks-at-first-and-stops-once-sent stopping-once-sent hawkbit_server.py \
+		'                state["wants_attributes"] = False' '                pass'
+		holding-some-does-not-ask not-asking hawkbit_server.py \
+		'state["wants_attributes"] = not state["attributes"]' 'state["wants_attributes"] = True'
+		merged-by-default merging hawkbit_server.py 'attributes[key] = value' 'pass'
+		invalid-utf-8-refused strict-utf-8 hawkbit_server.py \
+		'text = body.decode("utf-8")' 'text = body.decode("latin-1")'
+		raw-control-character-refused no-raw-control hawkbit_server.py 'strict=True' 'strict=False'
+		key-of-128-taken-129-refused key-limit hawkbit_server.py \
+		'if _java_length(key) > MAX_ATTRIBUTE:' 'if False:'
+		value-of-128-taken-129-refused value-limit hawkbit_server.py \
+		'if value is not None and _java_length(value) > MAX_ATTRIBUTE:' 'if False:'
+		characters-as-hawkbit-takes hawkbit-s-characters hawkbit_server.py \
+		'if not ATTRIBUTE_TEXT.fullmatch(key) or (value is not None and not ATTRIBUTE_TEXT.fullmatch(value)):' 'if False:'
+		empty-data-refused not-empty hawkbit_server.py 'if not request["data"]:' 'if False:'
+		null-takes-the-key-away null-removes hawkbit_server.py \
+		'if mode == "remove" or value is None:' 'if mode == "remove":'
+		scalars-taken-as-texts no-object-as-text hawkbit_server.py \
+		'raise BadRequest("an object or an array where a text belongs")' 'return json.dumps(value)'
+		replace-mode replacing hawkbit_server.py 'attributes.clear()' 'pass'
+		remove-mode-keeps-asking asking-after-removal hawkbit_server.py 'if mode != "remove":' 'if True:'
+		remove-mode-takes-keys-away removing hawkbit_server.py \
+		'if mode == "remove" or value is None:' 'if value is None:'
+		unknown-mode-refused known-modes hawkbit_server.py \
+		'if mode not in ("merge", "replace", "remove"):' 'if False:'
+		feedback-execution-refused execution-values hawkbit_server.py \
+		'status.get("execution") not in EXECUTIONS' 'False'
+		feedback-finished-refused finished-values hawkbit_server.py \
+		'status["result"].get("finished") not in FINISHED' 'False'
+		closed-success-asks-again asking-after-success hawkbit_server.py \
+		'state["wants_attributes"] = action["finished"] == "success"' 'state["wants_attributes"] = False'
+		closed-failure-does-not-ask not-asking-after-failure hawkbit_server.py \
+		'state["wants_attributes"] = action["finished"] == "success"' 'state["wants_attributes"] = True'
+		feedback-after-closing-gone gone-once-closed hawkbit_server.py \
+		'if not action["open"]:' 'if False:'
+		another-action-not-found the-action-s-id hawkbit_server.py \
+		'if not action or action["id"] != action_id:' 'if not action:'
+		target-token-required the-token hawkbit_server.py \
+		'if token is None or self.headers.get("Authorization") == "TargetToken " + token:' 'if True:'
+		body-cut-short-not-taken whole-bodies request_body.py 'if len(body) < length:' 'if False:'
+	)
+	local i j set_up=0
+	declare -A rule_at=()
+	for ((i = 0; i < ${#rules[@]}; i += 6)); do
+		rule_at[${rules[i]}]=$i
+		hawkbit_case "rule-${rules[i]}" sample "${rules[i + 5]}" raw "${rules[i + 1]}" "${rules[i + 2]}" \
+			"${rules[i + 3]}" "${rules[i + 4]}" || set_up=1
+	done
+	for ((j = 0; j < ${#weakened[@]}; j += 5)); do
+		i=${rule_at[${weakened[j]}]:-}
+		[ -n "$i" ] || { echo "hawkbit: no rule case ${weakened[j]}" >&2; set_up=1; continue; }
+		hawkbit_weakened "${weakened[j + 1]}" "${weakened[j + 2]}" "${weakened[j + 3]}" "${weakened[j + 4]}" ||
+			{ set_up=1; continue; }
+		hawkbit_case "rule-${rules[i]}-without-${weakened[j + 1]}" sample "known-bad: ${rules[i + 5]}" raw \
+			"${rules[i + 1]}" "${rules[i + 2]}" "${rules[i + 3]}" "${rules[i + 4]}" "$work/hawkbit-weak/${weakened[j + 1]}" ||
+			set_up=1
+	done
+	return $set_up
 }

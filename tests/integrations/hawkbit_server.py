@@ -18,10 +18,20 @@
   POST .../deploymentBase/ACTION/feedback       progress; closed ends the action
 
 Like hawkBit it answers 400 to a body that is not JSON (strict UTF-8, no raw
-control characters), to configData whose attribute keys or values are not
-texts of at most 128 characters, and to feedback without a valid status;
-with a target token set, 401 to a request without "Authorization:
-TargetToken TOKEN".
+control characters); to configData without data, or with an attribute key
+or value longer than 128 characters or
+with a character outside hawkBit's set (ASCII letters, digits, blanks and
+most punctuation, but neither ~ nor `), or
+a value that is neither a text nor a scalar that Jackson takes as one (null
+takes the key away), or an unknown mode; to feedback without a valid status
+(execution, result.finished, details of texts); 404 to feedback on an action
+that is not the target's, 410 to feedback on a closed one; with a target
+token set, 401 to a request without "Authorization: TargetToken TOKEN". It
+asks for the attributes (configData among the poll's links) while it holds
+none, and again after an action closed with success, not after a failure;
+attributes sent in the mode remove do not end its asking.
+The rules are pinned by raw requests (hawkbit.sh's rule cases), each also
+against a copy of this file with that rule taken out.
 
 A request whose body never arrives whole (its client ended before it had
 sent it) is neither taken nor recorded, as a real server drops it.
@@ -48,6 +58,10 @@ import threading
 from request_body import Handler, request_body
 
 MAX_ATTRIBUTE = 128  # hawkBit's limit for an attribute key and value
+# The characters hawkBit takes in an attribute key and value (Java's \s:
+# the ASCII blanks only); any other, a letter beyond ASCII among them,
+# has the whole configData refused.
+ATTRIBUTE_TEXT = re.compile(r"[a-zA-Z0-9_\-!@#$%^&*()+=\[\]{}|;:'\",.<>/\\?\t\n\x0b\f\r ]*")
 EXECUTIONS = {"closed", "proceeding", "canceled", "scheduled", "rejected", "resumed", "downloaded", "download"}
 FINISHED = {"success", "failure", "none"}
 
@@ -61,15 +75,28 @@ class BadRequest(Exception):
 
 
 def _java_length(text):
-    """The length hawkBit measures: UTF-16 code units."""
+    """The length hawkBit measures: UTF-16 code units (the characters it
+    takes are ASCII alone, where they are the characters)."""
     return len(text.encode("utf-16-le")) // 2
 
 
 def _strict_json(body):
     try:
-        return json.loads(body.decode("utf-8"))
+        text = body.decode("utf-8")
+        return json.loads(text, strict=True, parse_float=str, parse_int=str)
     except (UnicodeDecodeError, ValueError) as error:
         raise BadRequest("not readable: %s" % error)
+
+
+def _jackson_text(value):
+    """A JSON value as Jackson reads it into a String: a text as it is, a
+    number or a boolean as its text, null as null; an object or an array
+    fails."""
+    if value is None or isinstance(value, str):
+        return value
+    if isinstance(value, bool):
+        return "true" if value else "false"
+    raise BadRequest("an object or an array where a text belongs")
 
 
 def _shown(body):
@@ -172,26 +199,33 @@ class Server(Handler):
         request = _strict_json(body)
         if not isinstance(request, dict) or not isinstance(request.get("data"), dict):
             raise BadRequest("configData without data")
-        data = request["data"]
+        if not request["data"]:
+            raise BadRequest("configData with empty data")
+        data = {key: _jackson_text(value) for key, value in request["data"].items()}
         for key, value in data.items():
-            if not isinstance(value, str):
-                raise BadRequest("attribute %s is no text" % key)
-            if _java_length(key) > MAX_ATTRIBUTE or _java_length(value) > MAX_ATTRIBUTE:
-                raise BadRequest("attribute key or value longer than %d characters" % MAX_ATTRIBUTE)
+            if _java_length(key) > MAX_ATTRIBUTE:
+                raise BadRequest("attribute key longer than %d characters" % MAX_ATTRIBUTE)
+            if value is not None and _java_length(value) > MAX_ATTRIBUTE:
+                raise BadRequest("attribute value longer than %d characters" % MAX_ATTRIBUTE)
+            if not ATTRIBUTE_TEXT.fullmatch(key) or (value is not None and not ATTRIBUTE_TEXT.fullmatch(value)):
+                raise BadRequest("attribute key or value with a character hawkBit does not take")
         mode = request.get("mode", "merge")
+        if mode is None:
+            mode = "merge"
+        if mode not in ("merge", "replace", "remove"):
+            raise BadRequest("unknown mode %s" % mode)
         with lock:
             attributes = state["attributes"]
-            if mode == "merge":
-                attributes.update(data)
-            elif mode == "replace":
+            if mode == "replace":
                 attributes.clear()
-                attributes.update(data)
-            elif mode == "remove":
-                for key in data:
+            for key, value in data.items():
+                if mode == "remove" or value is None:
                     attributes.pop(key, None)
-            else:
-                raise BadRequest("unknown mode %s" % mode)
-            state["wants_attributes"] = False
+                else:
+                    attributes[key] = value
+            # hawkBit stops asking once it has them, not after a removal
+            if mode != "remove":
+                state["wants_attributes"] = False
         self._record(200, body)
         self._reply(200)
 
@@ -239,13 +273,17 @@ class Server(Handler):
         status = feedback.get("status") if isinstance(feedback, dict) else None
         if (not isinstance(status, dict) or status.get("execution") not in EXECUTIONS or
                 not isinstance(status.get("result"), dict) or status["result"].get("finished") not in FINISHED or
-                not all(isinstance(d, str) for d in status.get("details", []))):
+                not isinstance(status.get("details", []), list)):
             raise BadRequest("feedback without a valid status")
+        status["details"] = [_jackson_text(d) for d in status.get("details") or []]
         with lock:
             action = self._open_action(action_id)
-            if action is None or not action["open"]:
+            if action is None:
+                self._record(404, body)
+                return self._reply(404, {"message": "no such action"})
+            if not action["open"]:
                 self._record(410, body)
-                return self._reply(410, {"message": "action closed or unknown"})
+                return self._reply(410, {"message": "action closed"})
             more = {}
             if status["execution"] == "closed":
                 action["open"] = False

@@ -68,6 +68,9 @@ if [ "${1:-}" = --inside ]; then
 	system=$3
 	shift 3
 	ip link set lo up && private_mounts || exit 1
+	# The case's own /tmp, whatever the run was given: SWUpdate puts its
+	# control sockets in TMPDIR, where another case's would be met.
+	export TMPDIR=/tmp
 	export PATH="$case_dir/bin:$stage/sbin:$PATH"
 	# shellcheck source=/dev/null
 	source "$here/$system.sh"

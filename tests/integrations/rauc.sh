@@ -193,6 +193,9 @@ rauc_cases() {
 		system-info-hardware-empty "$all_shells" hardware-empty "piece rauc-system-info" "RAUC_SYSTEM_VERSION=$sw/rauc-system-info: no variant: the hardware version is empty/status 0"
 		hook-hardware-empty busybox hardware-empty "hook 4.2.8 QEV2-B3" "rejected: the hardware version of this device is empty; the bundle is for QEV2-B3/status 10"
 		system-info-hardware-dashes busybox hardware-dashes "piece rauc-system-info" "RAUC_SYSTEM_VERSION=$sw/rauc-system-info: no variant: this board has no hardware version/status 0"
+		# RAUC does not start where its handler fails: the status is 0 even
+		# where the reason for a line left out cannot be written
+		system-info-stderr-full "$all_shells" no-versions "piece rauc-system-info 2>/dev/full" "RAUC_SYSTEM_VERSION=$sw/status 0"
 		# RAUC_SYSTEM_VERSION is one line of printable ASCII, or none
 		system-info-software-escape "busybox dash" software-escape "piece rauc-system-info" "rauc-system-info: no version: the software version holds a byte other than printable ASCII, or a blank at either end/RAUC_SYSTEM_VARIANT=QEV2-B3/status 0"
 	)
@@ -255,6 +258,10 @@ rauc_alone_cases() {
 		hook-slot-post-install busybox sample install-check@slot-post-install 4.2.6 - "status 0"
 		hook-listed-hardware busybox sample install-check 4.2.8 "QEV2-B1 QEV2-B3" "status 0"
 		hook-unlisted-hardware busybox sample install-check 4.2.8 "QEV2-B1 QEV2-B2" "rejected: the bundle is for the hardware QEV2-B1 QEV2-B2, this device is QEV2-B3/status 10"
+		# bash (not as sh) splits a redirection's word: the list's path, with
+		# its blank, must stay one word
+		hook-listed-hardware-in-bash bash sample install-check 4.2.8 "QEV2-B1 QEV2-B3" "status 0"
+		hook-hardware-not-ascii-in-bash bash sample install-check 4.2.8 "QEV2-B3 QEV2-$(printf '\303\251')" "rejected: the list of hardware versions holds a byte that is no printable ASCII/status 10"
 	)
 	[ "$count" != --count ] || { echo $((${#table[@]} / 7)); return; }
 	local i dir dirs=()
@@ -275,13 +282,13 @@ rauc_alone_cases() {
 					printf '%s\n' "${table[i + 5]}" >"$dir/a bundle/hardware-versions" || exit 1
 				piece="$dir/a bundle/${piece##*/}"
 			fi
-			local shell=(dash)
-			[ "${table[i + 1]}" = dash ] || shell=(busybox sh)
+			local shell=(busybox sh)
+			case ${table[i + 1]} in dash | bash) shell=("${table[i + 1]}") ;; esac
 			timeout 30 "${shell[@]}" "$piece" "$hook_point" >"$dir/said" 2>&1
 			echo "status $?" >>"$dir/said"
 		) || return 1
 	done
-	echo "-- RAUC: the hook and the handler alone, in busybox sh and dash"
+	echo "-- RAUC: the hook and the handler alone, in busybox sh, dash and bash"
 	for ((i = 0; i < ${#table[@]}; i += 7)); do
 		judge "rauc ${table[i + 3]%@*} ${table[i]}" "$(tr '\n' / <"${dirs[i / 7]}/said" | sed 's|/$||')" "${table[i + 6]}"
 	done

@@ -6,7 +6,10 @@
 #     device: libversion.so NEEDED libQEVhelpers.so, libfactory.so,
 #     liblsyslog.so and libc.so.6, version-info libversion.so and libc.so.6
 #     (and ld.so.1, which has the stack protector's guard on MIPS);
-#   - no TEXTREL; no RPATH or RUNPATH but $ORIGIN-relative ones;
+#   - no TEXTREL; no RPATH or RUNPATH but $ORIGIN-relative ones, and no
+#     RUNPATH on version-info: it would not serve the device libraries
+#     that libversion.so needs (only an RPATH serves a dependency's
+#     dependencies);
 #   - the hash table the link flags ask for (--hash-style=sysv, gnu or
 #     both; without one, some hash table);
 #   - with --debug-info (a build that keeps it, for the firmware build to
@@ -54,6 +57,29 @@ dynamic_values() { # dynamic_values FILE TAG_TEXT
 	"$readelf" -dW "$1" | sed -n "s/.*$2: \[\(.*\)\]\$/\1/p"
 }
 
+# The loader reads a DT_RUNPATH for the file's own NEEDED only, and
+# ignores a DT_RPATH beside it; a DT_RPATH alone serves the NEEDED of the
+# libraries loaded for the file too. version-info's path is to find
+# libversion.so and the device libraries that it needs: an RPATH, never a
+# RUNPATH (not even $ORIGIN's). Any entry is $ORIGIN-relative: a path of
+# the build machine means nothing on the device.
+check_search_paths() { # check_search_paths FILE NAME
+	for tag in RPATH RUNPATH; do
+		entries=$(dynamic_values "$1" "Library $(printf '%s' $tag | tr 'A-Z' 'a-z')")
+		case $2:$tag:$entries in
+		*/bin/version-info:RUNPATH:?*)
+			fault "$2" "RUNPATH [$entries]: a RUNPATH does not serve the device libraries that libversion.so needs; an RPATH does (link with --disable-new-dtags)"
+			;;
+		esac
+		for entry in $(printf '%s\n' "$entries" | tr ':' ' '); do
+			case $entry in
+			'$ORIGIN' | '$ORIGIN/'*) ;;
+			*) fault "$2" "$tag entry $entry is not relative to \$ORIGIN" ;;
+			esac
+		done
+	done
+}
+
 check_elf() { # check_elf FILE NAME
 	file=$1 name=$2
 	case $name in
@@ -80,14 +106,7 @@ check_elf() { # check_elf FILE NAME
 	if printf '%s\n' "$dynamic" | grep -q '(TEXTREL)\|Flags:.*TEXTREL'; then
 		fault "$name" "TEXTREL: text relocations"
 	fi
-	for tag in RPATH RUNPATH; do
-		for entry in $(dynamic_values "$file" "Library $(printf '%s' $tag | tr 'A-Z' 'a-z')" | tr ':' ' '); do
-			case $entry in
-			'$ORIGIN' | '$ORIGIN/'*) ;;
-			*) fault "$name" "$tag entry $entry is not relative to \$ORIGIN" ;;
-			esac
-		done
-	done
+	check_search_paths "$file" "$name"
 
 	has_hash=0 has_gnu_hash=0
 	printf '%s\n' "$dynamic" | grep -q '(HASH)' && has_hash=1

@@ -161,4 +161,56 @@ qa "OpenEmbedded install tree" "$oe_image" --debug-info --hash-style=gnu
 known_bad_trees
 checkout_locations
 usage
+
+# RPATH and RUNPATH told apart. version-info with a RUNPATH of $ORIGIN/../lib
+# finds libversion.so but not the device libraries beside it, which the
+# loader looks for by libversion.so's own paths; with an RPATH it finds both.
+# Shown under qemu-mips on a tree of the OpenEmbedded install and the
+# device libraries, with no LD_LIBRARY_PATH; then qa.sh must refuse the
+# RUNPATH (a known-bad tree) and take the RPATH.
+search_paths() {
+	local dir=$work/search-paths kind dtags out status loader='error while loading shared libraries: libQEVhelpers.so'
+	rm -rf "$dir" && mkdir -p "$dir" || { not_ok "search paths: cannot make $dir"; return; }
+	for kind in rpath runpath; do
+		dtags=--disable-new-dtags
+		[ $kind = rpath ] || dtags=--enable-new-dtags
+		rm -rf "${dir:?}/$kind" && cp -a "$oe_image" "$dir/$kind" &&
+			cp "$oe_sysroot/usr/lib/libQEVhelpers.so" "$oe_sysroot/usr/lib/libfactory.so" \
+				"$oe_sysroot/usr/lib/liblsyslog.so" "$dir/$kind/usr/lib/" &&
+			mips-linux-gnu-gcc -std=c99 "$source_dir/tests/consumer/consumer.c" -I"$oe_image/usr/include" \
+				-L"$oe_image/usr/lib" -lversion -Wl,-rpath-link,"$oe_sysroot/usr/lib" \
+				-Wl,$dtags -Wl,-rpath,'$ORIGIN/../lib' -o "$dir/$kind/usr/bin/version-info" ||
+			{ not_ok "search paths: cannot link a tool with an ${kind^^} of \$ORIGIN/../lib"; return; }
+		out=$(env -u LD_LIBRARY_PATH qemu-mips -L /usr/mips-linux-gnu "$dir/$kind/usr/bin/version-info" 2>&1 </dev/null)
+		status=$?
+		case $kind:$out in
+		rpath:*"$loader"*) not_ok "a tool with an RPATH of \$ORIGIN/../lib: the loader did not find the device libraries: $out" ;;
+		rpath:*) ok "a tool with an RPATH of \$ORIGIN/../lib: the loader finds libversion.so and the device libraries it needs (it ran, status $status)" ;;
+		runpath:*"$loader"*) ok "a tool with a RUNPATH of \$ORIGIN/../lib: libversion.so found, its device libraries not: $loader" ;;
+		runpath:*) not_ok "a tool with a RUNPATH of \$ORIGIN/../lib: the loader found the device libraries ($out, status $status): the RUNPATH check has no cause" ;;
+		esac
+		# the device libraries are the vendor's, no file of the package: out
+		# again for qa.sh
+		rm -f "$dir/$kind/usr/lib/libQEVhelpers.so" "$dir/$kind/usr/lib/libfactory.so" "$dir/$kind/usr/lib/liblsyslog.so"
+	done
+	out=$(sh "$here/qa.sh" "$dir/rpath" --forbid "$source_dir")
+	status=$?
+	if [ $status = 0 ] && [ "$out" = "qa: $dir/rpath: ok" ]; then
+		ok "QA of a tree whose version-info has an RPATH of \$ORIGIN/../lib: $out"
+	else
+		not_ok "QA of a tree whose version-info has an RPATH of \$ORIGIN/../lib: exit status $status, said [$out]"
+	fi
+	local expected="qa: usr/bin/version-info: RUNPATH [\$ORIGIN/../lib]: a RUNPATH does not serve the device libraries that libversion.so needs; an RPATH does (link with --disable-new-dtags)"
+	out=$(sh "$here/qa.sh" "$dir/runpath" --forbid "$source_dir")
+	status=$?
+	if [ $status != 1 ]; then
+		not_ok "QA of a tree whose version-info has a RUNPATH of \$ORIGIN/../lib: exit status $status, said [$out]"
+	elif [ "$out" = "$expected" ]; then
+		ok "QA of a tree whose version-info has a RUNPATH of \$ORIGIN/../lib: $expected"
+	else
+		not_ok "QA of a tree whose version-info has a RUNPATH of \$ORIGIN/../lib: said [$out], expected [$expected]"
+	fi
+	rm -rf "$dir"
+}
+search_paths
 [ $failures -eq 0 ]

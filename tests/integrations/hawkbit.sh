@@ -483,6 +483,8 @@ hawkbit_cases() {
 	local entries='identify : (/ { name = "software"; value = "4.2.7 build 1534"; },/ { name = "boot-loader"; value = "2019.07"; }'
 	local control="said: hardware left out: it holds a control character, $unescaped/; file: $entries/);/; $written"
 	local not_utf_8="said: hardware left out: it is not valid UTF-8 or holds a control character, $unescaped/; file: $entries/);/; $written"
+	local refused_by_hawkbit='it holds a character other than printable ASCII, or ~ or `, which hawkBit refuses in an attribute (and with it every attribute sent)'
+	local not_ascii="said: hardware left out: $refused_by_hawkbit/; file: $entries/);/; $written"
 
 	# The generator alone
 	hawkbit_case writes-the-sample sample \
@@ -511,18 +513,22 @@ hawkbit_cases() {
 		"status 0; said: ; file: identify : (/ { name = \"software\"; value = \"4.2.7 build 1534\"; },/ { name = \"boot-loader\"; value = \"*\"; },/ { name = \"hardware\"; value = \"QEV2-B3\"; }/);/; $written" \
 		generator /mnt/identify.cfg
 	# the host's tools (GNU grep) read bytes as the locale says
-	hawkbit_case utf-8-locale-host-tools ${d}hardware-utf-8 \
-		"status 0; said: ; file: $entries,/ { name = \"hardware\"; value = \"QEV2-$(printf '\303\251')\"; }/);/; $written" \
+	hawkbit_case utf-8-locale-host-tools ${d}hardware-utf-8 "status 3; $not_ascii" \
 		generator /mnt/identify.cfg
 	# the known-bad case: a forging hardware version, expected written
 	hawkbit_case known-bad-forging-written ${d}hardware-forging \
 		"known-bad: status 0; said: ; file: $entries,/ { name = \"hardware\"; value = \"Q\",\"forged\":\"1\"; }/);/; $written" \
 		generator /mnt/identify.cfg
-	# The bytes SWUpdate sends as they are: valid UTF-8 of every length;
-	# DEL, a surrogate, an overlong form, beyond U+10FFFF
+	# The bytes SWUpdate would send as they are but hawkBit refuses: valid
+	# UTF-8 of every length, ~ and `; DEL, a surrogate, an overlong form,
+	# beyond U+10FFFF; the printable ASCII hawkBit takes
 	local name bytes table=(
-		3-byte '\342\202\254' "status 0; said: ; file: $entries,/ { name = \"hardware\"; value = \"QEV2$(printf '\342\202\254')\"; }/);/; $written"
-		4-byte '\360\237\230\200' "status 0; said: ; file: $entries,/ { name = \"hardware\"; value = \"QEV2$(printf '\360\237\230\200')\"; }/);/; $written"
+		3-byte '\342\202\254' "status 3; $not_ascii"
+		4-byte '\360\237\230\200' "status 3; $not_ascii"
+		tilde '~1' "status 3; $not_ascii"
+		backquote '`1' "status 3; $not_ascii"
+		punctuation '(1)+[2]:3,4/' "status 0; said: ; file: $entries,/ { name = \"hardware\"; value = \"QEV2(1)+[2]:3,4/\"; }/);/; $written"
+		more-punctuation '_6|7@8!9<>' "status 0; said: ; file: $entries,/ { name = \"hardware\"; value = \"QEV2_6|7@8!9<>\"; }/);/; $written"
 		del '\177' "status 3; $control"
 		control-and-blank ' \033x' "status 3; $control"
 		invalid-and-blank ' \377' "status 3; $not_utf_8"
@@ -563,10 +569,10 @@ hawkbit_cases() {
 		"generator 3; said: hardware left out: it is not valid UTF-8 or holds a control character, $unescaped/ $hw_out" attributes "$prior"
 	hawkbit_case hardware-invalid-utf-8 ${d}hardware-invalid \
 		"generator 3; said: hardware left out: it is not valid UTF-8 or holds a control character, $unescaped/ $hw_out" attributes "$prior"
-	# hawkBit takes no letter beyond ASCII in an attribute: it refuses the
-	# whole configData, and keeps the attributes it held
+	# hawkBit takes no letter beyond ASCII in an attribute, and would refuse
+	# the whole configData for one: the value is left out, the others sent
 	hawkbit_case hardware-utf-8 ${d}hardware-utf-8 \
-		"generator 0; said:  | sent: boot-loader=2019.07; hardware=QEV2-$(printf '\303\251'); software=4.2.7 build 1534 | holds: boot-loader=2019.07; hardware=QEV2-B2; software=4.2.6 build 1200 | answered: 400 to 1 of them" attributes "$prior"
+		"generator 3; said: hardware left out: $refused_by_hawkbit/ $hw_out" attributes "$prior"
 	hawkbit_case boot-loader-79-bytes ${d}boot-79 \
 		"generator 0; said:  | sent: boot-loader=$boot_79; hardware=QEV2-B3; software=4.2.7 build 1534" attributes "$prior"
 	hawkbit_case boot-loader-80-bytes ${d}boot-80 \

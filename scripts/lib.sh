@@ -53,14 +53,18 @@ preload_path() {
 # blank, runs SCRIPT (a path in the checkout) again on the checkout mounted
 # at a path without one, in a mount namespace of its own, and never returns;
 # else returns. make cannot name a file whose path holds a blank, so neither
-# can Buildroot or the kernel's build, nor pkg-config's flags as words of
-# the shell. (Not by a link: the compiler resolves
+# can Buildroot or the kernel's build. (Not by a link: the compiler resolves
 # one in the sysroot's paths, which the prefix maps then miss.)
 without_blanks() {
 	local source_dir=$1 script=$2 mount_point as_root=-r
 	shift 2
 	[[ $source_dir == *[[:space:]]* ]] || return 0
-	mount_point=$(mktemp -d /tmp/checkout.XXXXXX) || exit 1
+	# (the same for every run of this checkout, so that a build made there
+	# is found there again: CMake keeps the path it was configured at)
+	local hash
+	hash=$(printf '%s' "$source_dir" | md5sum) || exit 1
+	mount_point=/tmp/checkout-${hash:0:12}
+	mkdir -p "$mount_point" || exit 1
 	[ "$(id -u)" != 0 ] || as_root=
 	# (in the same folder of the checkout, for the arguments' relative paths)
 	local cwd=$mount_point

@@ -53,7 +53,8 @@ preload_path() {
 # blank, runs SCRIPT (a path in the checkout) again on the checkout mounted
 # at a path without one, in a mount namespace of its own, and never returns;
 # else returns. make cannot name a file whose path holds a blank, so neither
-# can Buildroot or the kernel's build. (Not by a link: the compiler resolves
+# can Buildroot or the kernel's build, and the agents' files take command
+# lines. (Not by a link: the compiler resolves
 # one in the sysroot's paths, which the prefix maps then miss.)
 without_blanks() {
 	local source_dir=$1 script=$2 mount_point as_root=-r

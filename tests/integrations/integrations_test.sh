@@ -97,6 +97,10 @@ esac
 # shellcheck source=../support/steps.sh
 source "$source_dir/tests/support/steps.sh"
 skip_or_fail_without integrations "${missing[@]}"
+# The agents' own files name the pieces where they are installed, in the
+# run's directory: snmpd's pass_persist and RAUC's handler lines take a
+# command line, which a blank in the path would split.
+without_blanks "$source_dir" "$here/integrations_test.sh" "$@"
 
 # Not under /tmp: each case has a fresh /tmp of its own.
 mkdir -p "$source_dir/build"

@@ -311,10 +311,11 @@ firmware_root() {
 	install -m 644 "$here/firmware/inittab" "$here/firmware/fstab" "$root/etc/"
 	install -m 755 "$here/firmware/rcS" "$here/firmware/rcK" "$here/firmware/S01syslogd" "$root/etc/init.d/"
 	echo qev2 >"$root/etc/hostname"
-	# The integrator's overlay: the board's name.
-	sed -i 's/^LIBVERSION_BOARD=.*/LIBVERSION_BOARD=qev2/' "$root/etc/default/libversion"
-	grep -qx 'LIBVERSION_BOARD=qev2' "$root/etc/default/libversion" ||
-		{ echo "boot: the package's /etc/default/libversion has no LIBVERSION_BOARD line" >&2; return 1; }
+	# The integrator's overlay: the board's name, and lldpd (which this
+	# firmware has not) waited for longer than a boot lasts.
+	sed -i 's/^LIBVERSION_BOARD=.*/LIBVERSION_BOARD=qev2/; s/^LIBVERSION_LLDPD_WAIT=.*/LIBVERSION_LLDPD_WAIT=600/' "$root/etc/default/libversion"
+	[ "$(grep -cx -e 'LIBVERSION_BOARD=qev2' -e 'LIBVERSION_LLDPD_WAIT=600' "$root/etc/default/libversion")" = 2 ] ||
+		{ echo "boot: the package's /etc/default/libversion has no LIBVERSION_BOARD or LIBVERSION_LLDPD_WAIT line" >&2; return 1; }
 	# Buildroot's mender package keeps the client's data on the data partition.
 	mkdir -p "$root/data" "$root/var/lib"
 	ln -s /data/mender "$root/var/lib/mender"
@@ -584,6 +585,108 @@ add_case firmware-degraded hwrevision 0 'cat /etc/hwrevision' "$(cat "$source_di
 add_case firmware-degraded sw-versions 0 'cat /etc/sw-versions' "software 4.2.7.1534"
 add_case firmware-degraded artifact-info 0 'cat /etc/mender/artifact_info' "artifact_name=4.2.7+build.1534"
 add_case firmware-degraded no-device-type 0 'ls /var/lib/mender/device_type 2>/dev/null; echo "status $?"' "status 1"
+
+# The boot-time driver itself, run again as an integrator's settings would
+# have it: each case in a mount namespace of its own with fresh /run and
+# /data, and /etc/default/libversion edited by a sed script, so that the
+# boot's own files stay as they were for the cases above.
+boot=/usr/libexec/libversion/libversion-boot
+private() { # private SED-SCRIPT COMMANDS: the run of a case that does that
+	printf '%s\n' '[ -n "${PRIVATE:-}" ] || PRIVATE=1 exec unshare -m sh "$0"' \
+		"sed '$1' /etc/default/libversion >/tmp/settings && mount --bind /tmp/settings /etc/default/libversion &&" \
+		'	mount -t tmpfs run /run && mount -t tmpfs data /data || exit 1' \
+		"boot=$boot" 'listing() { (cd "$1" && find . | sort); }' "$2"
+}
+run_dir_files=".
+./artifact_info
+./hwrevision
+./identify.cfg
+./prometheus
+./prometheus/libversion.prom
+./sw-versions"
+# S30libversion: its usage, stop, and the lldp writer it left waiting in
+# the background for lldpd (which this firmware has not: the integrator's
+# overlay lets it wait longer than the boot lasts)
+add_case firmware init-script 0 '/etc/init.d/S30libversion bogus 2>&1; echo "status $?"
+/etc/init.d/S30libversion stop 2>&1; echo "status $?"
+for p in /proc/[0-9]*; do tr "\0" " " <"$p/cmdline"; echo; done 2>/dev/null | grep -c "^/bin/sh /usr/libexec/libversion/libversion-boot lldp $"' \
+	"usage: /etc/init.d/S30libversion {start|stop|restart|reload}
+status 1
+status 0
+1"
+add_case firmware init-script-restart 0 "$(private '' '/etc/init.d/S30libversion restart; echo "status $?"
+listing /run/libversion; cat /data/mender/device_type')" "Starting libversion: OK
+status 0
+$run_dir_files
+device_type=qev2-QEV2-B3"
+# A group it does not know, or two in one word: nothing run
+add_case firmware boot-usage 0 "$(private '' '"$boot" bogus 2>&1; echo "status $?"
+"$boot" swupdate "mender prometheus" 2>&1; echo "status $?"
+listing /run')" "usage: libversion-boot [swupdate|mender|prometheus|lldp]...
+status 2
+usage: libversion-boot [swupdate|mender|prometheus|lldp]...
+status 2
+."
+# No settings at all: its own defaults (the board called device)
+add_case firmware boot-defaults 0 "$(private d '"$boot" swupdate mender prometheus; echo "status $?"
+listing /run/libversion; cat /run/libversion/hwrevision /data/mender/device_type')" "status 0
+$run_dir_files
+device QEV2-B3
+device_type=device-QEV2-B3"
+# Whatever PATH init hands it, the writers are found, and find version-info
+add_case firmware boot-path 0 "$(private '' 'PATH=/nowhere "$boot" swupdate; echo "status $?"
+listing /run/libversion')" "status 0
+.
+./hwrevision
+./identify.cfg
+./sw-versions"
+add_case firmware boot-read-only-root-unknown 0 "$(private 's/^LIBVERSION_READ_ONLY_ROOT=.*/LIBVERSION_READ_ONLY_ROOT=maybe/' '"$boot" swupdate; echo "status $?"
+listing /run/libversion')" "status 0
+.
+./hwrevision
+./identify.cfg
+./sw-versions" \
+	"daemon.err libversion: LIBVERSION_READ_ONLY_ROOT is 'maybe' in /etc/default/libversion, not yes or no: taken as yes"
+# A directory other than the one the package's links name: written all
+# the same, and each link that misses it said
+add_case firmware boot-not-linked 0 "$(private 's|^LIBVERSION_DIR=.*|LIBVERSION_DIR=/run/elsewhere|' '"$boot" swupdate mender; echo "status $?"
+listing /run')" "status 0
+.
+./elsewhere
+./elsewhere/artifact_info
+./elsewhere/hwrevision
+./elsewhere/identify.cfg
+./elsewhere/sw-versions" \
+	"daemon.err libversion: /etc/hwrevision is no link to /run/elsewhere/hwrevision: its client will not read what is written there" \
+	"daemon.err libversion: /etc/sw-versions is no link to /run/elsewhere/sw-versions: its client will not read what is written there" \
+	"daemon.err libversion: /etc/swupdate/identify.cfg is no link to /run/elsewhere/identify.cfg: its client will not read what is written there" \
+	"daemon.err libversion: /etc/mender/artifact_info is no link to /run/elsewhere/artifact_info: its client will not read what is written there"
+# A root said to be writable that is not: each writer fails at its fixed
+# path and says so, and the others still run
+add_case firmware boot-read-write-root 0 "$(private 's/^LIBVERSION_READ_ONLY_ROOT=.*/LIBVERSION_READ_ONLY_ROOT=no/' '"$boot" mender prometheus; echo "status $?"
+listing /run')" "status 0
+.
+./libversion
+./libversion/prometheus
+./libversion/prometheus/libversion.prom" \
+	"daemon.err libversion: version-mender-artifact-info: cannot write /etc/mender/artifact_info" \
+	"daemon.err libversion: version-mender-artifact-info failed (exit status 1): its client starts without it"
+# lldp: the inventory once lldpd's socket is there (here the system log's,
+# and an lldpcli that keeps what it is told in place of the real one, which
+# this firmware has not)
+add_case firmware boot-lldp 0 "$(private 's|^LIBVERSION_LLDPD_WAIT=.*|LIBVERSION_LLDPD_WAIT=1|; s|^LIBVERSION_LLDPD_SOCKET=.*|LIBVERSION_LLDPD_SOCKET=/dev/log|' 'mkdir -p /tmp/sbin && cp -a /usr/sbin/. /tmp/sbin/ &&
+	printf "%s\n" "#!/bin/sh" "echo \"lldpcli \$*\" >>/tmp/lldpcli.said" >/tmp/sbin/lldpcli && chmod 755 /tmp/sbin/lldpcli &&
+	mount --bind /tmp/sbin /usr/sbin || exit 1
+"$boot" lldp; echo "status $?"; cat /tmp/lldpcli.said')" "status 0
+lldpcli -- configure inventory software-revision 4.2.7 build 1534
+lldpcli -- configure inventory firmware-revision 2019.07 (2019-07-02 11:42:17)
+lldpcli -- configure inventory hardware-revision QEV2-B3
+lldpcli -- update"
+# No group named: every one, lldp too
+add_case firmware boot-all 0 "$(private 's|^LIBVERSION_LLDPD_WAIT=.*|LIBVERSION_LLDPD_WAIT=1|' '"$boot"; echo "status $?"
+listing /run/libversion')" "status 0
+$run_dir_files" \
+	"daemon.err libversion: version-lldp-inventory: no lldpd socket /run/lldpd.socket after 1 s: not run"
 
 # ---- boots ----------------------------------------------------------------------------
 

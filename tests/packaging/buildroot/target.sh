@@ -26,11 +26,12 @@ pkg=$source_dir/packaging/buildroot/package/libversion
 world="BR2_INSTALL_LIBSTDCPP BR2_TOOLCHAIN_GCC_AT_LEAST_10 BR2_TOOLCHAIN_USES_GLIBC BR2_PACKAGE_HAS_QEV_DEVICE_LIBS
 BR2_PACKAGE_SWUPDATE BR2_PACKAGE_RAUC BR2_PACKAGE_MENDER BR2_PACKAGE_NETSNMP BR2_PACKAGE_LLDPD BR2_PACKAGE_ZABBIX"
 
-# The firmware: every update system, and the Prometheus text file where the
+# The firmware: every update system, the Prometheus text file and the LLDP
+# inventory where the
 # tree has the monitoring pieces.
 firmware_options() {
 	if [ -d "$source_dir/integrations/monitoring" ]; then
-		echo "SWUPDATE=y RAUC=y MENDER=y PROMETHEUS=y"
+		echo "SWUPDATE=y RAUC=y MENDER=y PROMETHEUS=y LLDP=y"
 	else
 		echo "SWUPDATE=y RAUC=y MENDER=y"
 	fi

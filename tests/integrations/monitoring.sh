@@ -202,12 +202,13 @@ monitoring_lldp_inside() {
 	ip netns exec neighbour lldpd -d -u /run/neighbour.socket -I sw0 >"$case_dir/neighbour.log" 2>&1 &
 	neighbour=$!
 	until_true 100 test -S /run/lldpd.socket -a -S /run/neighbour.socket || return 1
-	timeout 30 version-lldp-inventory >"$case_dir/said" 2>&1
+	# (a caller's own status variable, exported, is not the piece's)
+	timeout 30 env status=2 version-lldp-inventory >"$case_dir/said" 2>&1
 	echo "status $?" >>"$case_dir/said"
 	if [ -n "${2:-}" ]; then
 		until_true 100 lldp_converged
 		cp "$2/bin/version-info" "$case_dir/bin/version-info"
-		timeout 30 version-lldp-inventory >>"$case_dir/said" 2>&1
+		timeout 30 env status=2 version-lldp-inventory >>"$case_dir/said" 2>&1
 		echo "status $?" >>"$case_dir/said"
 	fi
 	until_true 100 lldp_converged || echo "the neighbour never showed the device's inventory" >>"$case_dir/said"

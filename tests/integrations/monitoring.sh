@@ -354,6 +354,15 @@ zabbix_verdict() {
 
 # ---- the cases -------------------------------------------------------------
 
+# cut_after CASE TEXT: CASE's version-info --shell (fault cut) stops right
+# after the first TEXT in it
+cut_after() {
+	local at
+	at=$(grep -boF -- "$2" "$1/full-shell" | sed -n '1s/:.*//p')
+	[ -n "$at" ] || { echo "integrations: no $2 in ${1##*/}'s version-info --shell" >&2; return 1; }
+	echo $((at + ${#2})) >"$1/cut"
+}
+
 monitoring_cases() {
 	monitoring_make_devices
 	local sw='4.2.7 build 1534[3fa2c91] (2019-06-21 14:05:09)' fw='2019.07 (2019-07-02 11:42:17)'
@@ -385,9 +394,11 @@ monitoring_cases() {
 		m-hardware-blank-end "hardware=QEV2-B3 /firmware=$fw/software=$sw/$walks/$set"
 		m-hardware-option "hardware=--help/firmware=$fw/software=$sw/$walks/$set"
 		m-nul "hardware=QEV2/firmware=$fw/software=4.2.7 build 1534[3fa] (2019-06-21 14:05:09)/$walks/$set"
-		# version-info missing or cut short: nothing of the environment's
+		# version-info missing or cut short (cut: after VERSION_HW='QEV2' of
+		# the hardware QEV2'B3): nothing of the environment's, nor the cut's
 		sample:missing "hardware=/firmware=/software=/$walks/$set/daemon.warn version-snmp-entity: version-info gave no versions or stopped short/daemon.warn version-snmp-entity: the hardware version cannot be read: sent empty/daemon.warn version-snmp-entity: the boot-loader version cannot be read: sent empty/daemon.warn version-snmp-entity: the software version cannot be read: sent empty"
 		sample:torn "hardware=/firmware=/software=/$walks/$set/daemon.warn version-snmp-entity: version-info gave no versions or stopped short/daemon.warn version-snmp-entity: the hardware version cannot be read: sent empty/daemon.warn version-snmp-entity: the boot-loader version cannot be read: sent empty/daemon.warn version-snmp-entity: the software version cannot be read: sent empty"
+		hardware-quote:cut "hardware=/firmware=/software=/$walks/$set/daemon.warn version-snmp-entity: version-info gave no versions or stopped short/daemon.warn version-snmp-entity: the hardware version cannot be read: sent empty/daemon.warn version-snmp-entity: the boot-loader version cannot be read: sent empty/daemon.warn version-snmp-entity: the software version cannot be read: sent empty"
 		# the known-bad case: the sample device, expected with another hardware
 		known-bad:sample "known-bad: hardware=QEV2-B4/firmware=$fw/software=$sw/$walks/$set"
 	)
@@ -413,6 +424,8 @@ monitoring_cases() {
 		m-revision-c1 "firmware=$fw/hardware=QEV2-B3/software=4.2.7 build 1534/$json_same/$ok"
 		m-nul "firmware=$fw/hardware=QEV2/software=4.2.7 build 1534/$json_same/$ok"
 		sample:missing "$json_same/version-lldp-inventory: version-info gave no versions or stopped short/version-lldp-inventory: the software version cannot be read: software-revision left out/version-lldp-inventory: the boot-loader version cannot be read: firmware-revision left out/version-lldp-inventory: the hardware version cannot be read: hardware-revision left out/$ok"
+		sample:torn "$json_same/version-lldp-inventory: version-info gave no versions or stopped short/version-lldp-inventory: the software version cannot be read: software-revision left out/version-lldp-inventory: the boot-loader version cannot be read: firmware-revision left out/version-lldp-inventory: the hardware version cannot be read: hardware-revision left out/$ok"
+		hardware-quote:cut "$json_same/version-lldp-inventory: version-info gave no versions or stopped short/version-lldp-inventory: the software version cannot be read: software-revision left out/version-lldp-inventory: the boot-loader version cannot be read: firmware-revision left out/version-lldp-inventory: the hardware version cannot be read: hardware-revision left out/$ok"
 		# a second run, on a device whose software can no longer be read:
 		# the neighbour no longer shows the first run's
 		sample\>version-unreadable "firmware=$fw/hardware=QEV2-B3/$json_same/$ok/version-lldp-inventory: the software version cannot be read: software-revision left out/$ok"
@@ -437,6 +450,7 @@ monitoring_cases() {
 		m-hardware-utf-8 "server: boot_loader=$fw boot_loader_version=2019.07 hardware=QEV2-\\xc3\\xa9 software=$sw software_version=4.2.7 build 1534/$exposed/$ok"
 		m-hardware-blank-end "server: boot_loader=$fw boot_loader_version=2019.07 hardware=QEV2-B3  software=$sw software_version=4.2.7 build 1534/$exposed/$ok"
 		sample:torn "server: unreadable=software,software_version,boot_loader,boot_loader_version,hardware/$exposed/version-prometheus: version-info gave no versions or stopped short/version-prometheus: the software version cannot be read: its labels are empty/version-prometheus: the boot-loader version cannot be read: its labels are empty/version-prometheus: the hardware version cannot be read: its labels are empty/$ok"
+		hardware-quote:cut "server: unreadable=software,software_version,boot_loader,boot_loader_version,hardware/$exposed/version-prometheus: version-info gave no versions or stopped short/version-prometheus: the software version cannot be read: its labels are empty/version-prometheus: the boot-loader version cannot be read: its labels are empty/version-prometheus: the hardware version cannot be read: its labels are empty/$ok"
 		known-bad:sample "known-bad: server: ${sample_labels/QEV2-B3/QEV2-B4}/$exposed/$ok"
 		# a file with a label of invalid UTF-8, written as the piece never
 		# writes one: the collector drops it whole, and the case sees it
@@ -475,6 +489,7 @@ monitoring_cases() {
 			local device=${rows[i]#known-bad:} second=
 			case $device in *\>*) second=${device#*>} device=${device%%>*} ;; esac
 			dir=$(faulty_case "monitoring-$harness" "${rows[i]//[:>]/-}" "$device" host) || return 1
+			[ "${device#*:}" != cut ] || cut_after "$dir" "VERSION_HW='QEV2'" || return 1
 			if [ -n "$second" ]; then
 				second=$(new_case "monitoring-$harness" "${rows[i]//[:>]/-}-then" "$second" host) || return 1
 			fi
@@ -488,6 +503,7 @@ monitoring_cases() {
 		local device=${prometheus[i]#known-bad:}
 		device=${device#planted:}
 		device_dirs+=("$(faulty_case monitoring-prometheus "${prometheus[i]//:/-}" "$device" host)") || return 1
+		[ "${device#*:}" != cut ] || cut_after "${device_dirs[-1]}" "VERSION_HW='QEV2'" || return 1
 		case ${prometheus[i]} in
 		planted:*)
 			printf '# HELP libversion_info planted\n# TYPE libversion_info gauge\nlibversion_info{hardware="QEV2\377B3"} 1\n' \
@@ -530,10 +546,10 @@ monitoring_cases() {
 		"$(grep -m1 '^libversion_info{' "$source_dir/README.md" | python3 -c 'import re, sys
 m = re.match(r"libversion_info\{(.*)\} 1$", sys.stdin.read().strip())
 print("libversion_info{%s} 1" % ",".join(sorted(re.findall(r"[a-z_]+=\"[^\"]*\"", m.group(1)))))')"
-	# 17 devices (the planted file is dropped), 13 of them on the sample's
-	# software version, 4 that could not read one of their versions
+	# 18 devices (the planted file is dropped), 13 of them on the sample's
+	# software version, 5 that could not read one of their versions
 	judge "readme the server's answers" "$(prometheus_readme "$fleet")" \
-		"every device: 17/by software_version: 4.2.7 build 1534=13, ...; unreadable: 4"
+		"every device: 18/by software_version: 4.2.7 build 1534=13, ...; unreadable: 5"
 	judge "every monitoring piece in busybox sh" \
 		"$(for dir in "${dirs[@]}" "$fleet"; do device_shell_verdict "$dir"; done | sort | uniq -c | sed 's/^ *[0-9]* //')" BusyBox
 }

@@ -595,8 +595,18 @@ private() { # private SED-SCRIPT COMMANDS: the run of a case that does that
 	printf '%s\n' '[ -n "${PRIVATE:-}" ] || PRIVATE=1 exec unshare -m sh "$0"' \
 		"sed '$1' /etc/default/libversion >/tmp/settings && mount --bind /tmp/settings /etc/default/libversion &&" \
 		'	mount -t tmpfs run /run && mount -t tmpfs data /data || exit 1' \
-		"boot=$boot" 'listing() { (cd "$1" && find . | sort); }' "$2"
+		"boot=$boot" 'listing() { (cd "$1" && find . | sort); }' \
+		'# an lldpcli that keeps what it is told, in place of the real one, which this firmware has not' \
+		'lldpcli_kept() {' \
+		'	rm -rf /tmp/sbin /tmp/lldpcli.said && mkdir /tmp/sbin && cp -a /usr/sbin/. /tmp/sbin/ &&' \
+		'		printf "%s\n" "#!/bin/sh" "echo \"lldpcli \$*\" >>/tmp/lldpcli.said" >/tmp/sbin/lldpcli &&' \
+		'		chmod 755 /tmp/sbin/lldpcli && mount --bind /tmp/sbin /usr/sbin' \
+		'}' "$2"
 }
+lldpcli_said="lldpcli -- configure inventory software-revision 4.2.7 build 1534
+lldpcli -- configure inventory firmware-revision 2019.07 (2019-07-02 11:42:17)
+lldpcli -- configure inventory hardware-revision QEV2-B3
+lldpcli -- update"
 run_dir_files=".
 ./artifact_info
 ./hwrevision
@@ -627,12 +637,15 @@ status 2
 usage: libversion-boot [swupdate|mender|prometheus|lldp]...
 status 2
 ."
-# No settings at all: its own defaults (the board called device)
-add_case firmware boot-defaults 0 "$(private d '"$boot" swupdate mender prometheus; echo "status $?"
-listing /run/libversion; cat /run/libversion/hwrevision /data/mender/device_type')" "status 0
+# No settings at all: its own defaults (the board called device, lldpd's
+# socket /run/lldpd.socket, here the system log's)
+add_case firmware boot-defaults 0 "$(private d 'lldpcli_kept && touch /run/lldpd.socket && mount --bind /dev/log /run/lldpd.socket || exit 1
+"$boot" swupdate mender prometheus lldp; echo "status $?"
+listing /run/libversion; cat /run/libversion/hwrevision /data/mender/device_type /tmp/lldpcli.said')" "status 0
 $run_dir_files
 device QEV2-B3
-device_type=device-QEV2-B3"
+device_type=device-QEV2-B3
+$lldpcli_said"
 # Whatever PATH init hands it, the writers are found, and find version-info
 add_case firmware boot-path 0 "$(private '' 'PATH=/nowhere "$boot" swupdate; echo "status $?"
 listing /run/libversion')" "status 0
@@ -671,17 +684,15 @@ listing /run')" "status 0
 ./libversion/prometheus/libversion.prom" \
 	"daemon.err libversion: version-mender-artifact-info: cannot write /etc/mender/artifact_info" \
 	"daemon.err libversion: version-mender-artifact-info failed (exit status 1): its client starts without it"
-# lldp: the inventory once lldpd's socket is there (here the system log's,
-# and an lldpcli that keeps what it is told in place of the real one, which
-# this firmware has not)
-add_case firmware boot-lldp 0 "$(private 's|^LIBVERSION_LLDPD_WAIT=.*|LIBVERSION_LLDPD_WAIT=1|; s|^LIBVERSION_LLDPD_SOCKET=.*|LIBVERSION_LLDPD_SOCKET=/dev/log|' 'mkdir -p /tmp/sbin && cp -a /usr/sbin/. /tmp/sbin/ &&
-	printf "%s\n" "#!/bin/sh" "echo \"lldpcli \$*\" >>/tmp/lldpcli.said" >/tmp/sbin/lldpcli && chmod 755 /tmp/sbin/lldpcli &&
-	mount --bind /tmp/sbin /usr/sbin || exit 1
+# lldp: the inventory once lldpd's socket is there (here the system log's)
+add_case firmware boot-lldp 0 "$(private 's|^LIBVERSION_LLDPD_WAIT=.*|LIBVERSION_LLDPD_WAIT=1|; s|^LIBVERSION_LLDPD_SOCKET=.*|LIBVERSION_LLDPD_SOCKET=/dev/log|' 'lldpcli_kept || exit 1
 "$boot" lldp; echo "status $?"; cat /tmp/lldpcli.said')" "status 0
-lldpcli -- configure inventory software-revision 4.2.7 build 1534
-lldpcli -- configure inventory firmware-revision 2019.07 (2019-07-02 11:42:17)
-lldpcli -- configure inventory hardware-revision QEV2-B3
-lldpcli -- update"
+$lldpcli_said"
+# A wait that is no number: taken as the default, and said
+add_case firmware boot-lldp-wait-unknown 0 "$(private 's|^LIBVERSION_LLDPD_WAIT=.*|LIBVERSION_LLDPD_WAIT=1m|; s|^LIBVERSION_LLDPD_SOCKET=.*|LIBVERSION_LLDPD_SOCKET=/dev/log|' 'lldpcli_kept || exit 1
+"$boot" lldp; echo "status $?"; cat /tmp/lldpcli.said')" "status 0
+$lldpcli_said" \
+	"daemon.err libversion: LIBVERSION_LLDPD_WAIT is '1m' in /etc/default/libversion, not a number of seconds: taken as 60"
 # No group named: every one, lldp too
 add_case firmware boot-all 0 "$(private 's|^LIBVERSION_LLDPD_WAIT=.*|LIBVERSION_LLDPD_WAIT=1|' '"$boot"; echo "status $?"
 listing /run/libversion')" "status 0

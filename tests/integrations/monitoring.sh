@@ -42,6 +42,7 @@ monitoring_devices=(
 	m-hardware-utf-8 sample sample "hw_version=QEV2-$(printf '\303\251')"
 	m-hardware-blank-end sample sample "hw_version=QEV2-B3 "
 	m-hardware-option sample sample "hw_version=--help"
+	m-software-32 "$(version_line "4.2.7$(printf 'b%.0s' $(seq 16))" 1534)" sample sample
 )
 
 # monitoring_make_devices: the devices above; and one whose version
@@ -420,6 +421,8 @@ monitoring_cases() {
 		m-hardware-utf-8 "firmware=$fw/software=4.2.7 build 1534/$json_same/version-lldp-inventory: the hardware version has no form of at most 31 octets of printable ASCII: hardware-revision left out/$ok"
 		m-hardware-blank-end "firmware=$fw/hardware=QEV2-B3 /software=4.2.7 build 1534/$json_same/$ok"
 		m-hardware-option "firmware=$fw/hardware=--help/software=4.2.7 build 1534/$json_same/$ok"
+		# a version-build of 32 octets, one more than a field holds: the version
+		m-software-32 "firmware=$fw/hardware=QEV2-B3/software=4.2.7$(printf 'b%.0s' $(seq 16))/$json_same/$ok"
 		m-hardware-forging "firmware=$fw/hardware=Q\",x=\"1/software=4.2.7 build 1534/$json_same/$ok"
 		m-revision-c1 "firmware=$fw/hardware=QEV2-B3/software=4.2.7 build 1534/$json_same/$ok"
 		m-nul "firmware=$fw/hardware=QEV2/software=4.2.7 build 1534/$json_same/$ok"

@@ -11,13 +11,14 @@
 #             cut, then ends with status 0 (alone_cases runs it at many)
 
 # The VERSION_* a piece would print, were it to take them from its
-# environment, and the names of what it writes (a board's init scripts may
+# environment (the closing VERSION_END too, which would pass a cut output
+# for whole), and the names of what it writes (a board's init scripts may
 # well have exported a software or a hardware of their own).
 forged_environment() {
 	cat <<-'ENVIRONMENT'
 		export VERSION_SW_TEXT='9.9.9 build 9[f0e] (2019-06-21 14:05:09)' VERSION_SW_VERSION=9.9.9
 		export VERSION_SW_FIRST=9 VERSION_SW_MAJOR=9 VERSION_SW_MINOR=9 VERSION_SW_BUILD=9
-		export VERSION_BOOT_PRESENT=1 VERSION_BOOT_VERSION=9.9 VERSION_HW_PRESENT=1 VERSION_HW=FORGED
+		export VERSION_BOOT_PRESENT=1 VERSION_BOOT_VERSION=9.9 VERSION_HW_PRESENT=1 VERSION_HW=FORGED VERSION_END=1
 		export software=9.9.9.9 boot=9.9 hardware=FORGED lines='software 9.9.9.9'
 	ENVIRONMENT
 }

@@ -180,13 +180,16 @@ snmp_verdict() {
 lldp_neighbour() { # what the neighbour's lldpd shows of the device
 	lldpcli -u /run/neighbour.socket -f "$1" show neighbors details
 }
+lldp_neighbour_up() { # the neighbour shows the device's chassis
+	lldp_neighbour keyvalue | grep -q '^lldp\.sw0\.chassis'
+}
 # lldp_converged: the neighbour shows the inventory that the device's
 # lldpd holds
 lldp_converged() {
 	# (a field set empty is sent as none)
 	[ "$(lldpcli -f keyvalue show chassis details | sed -n 's/^local-chassis\.lldp-med\.inventory\.//p' | grep -v '=$' | sort)" = \
 		"$(lldp_neighbour keyvalue | sed -n 's/^lldp\.sw0\.lldp-med\.inventory\.//p' | sort)" ] &&
-		lldp_neighbour keyvalue | grep -q '^lldp\.sw0\.chassis'
+		lldp_neighbour_up
 }
 # monitoring_lldp_inside CASE [SECOND]: the device's lldpd on one end of a
 # veth pair, the neighbour's on the other, in a namespace of its own; the
@@ -203,6 +206,10 @@ monitoring_lldp_inside() {
 	ip netns exec neighbour lldpd -d -u /run/neighbour.socket -I sw0 >"$case_dir/neighbour.log" 2>&1 &
 	neighbour=$!
 	until_true 100 test -S /run/lldpd.socket -a -S /run/neighbour.socket || return 1
+	# Both ends hear each other before the piece runs: the inventory is sent
+	# once, at its lldpcli update, and a frame sent before the neighbour
+	# listens on its port is lost until the next interval, 30 s on.
+	until_true 600 lldp_neighbour_up || { echo "the neighbour never heard the device's lldpd" >>"$case_dir/said"; return 1; }
 	# (a caller's own status variable, exported, is not the piece's)
 	timeout 30 env status=2 version-lldp-inventory >"$case_dir/said" 2>&1
 	echo "status $?" >>"$case_dir/said"

@@ -660,20 +660,43 @@ listing /run/libversion')" "status 0
 ./identify.cfg
 ./sw-versions" \
 	"daemon.err libversion: LIBVERSION_READ_ONLY_ROOT is 'maybe' in /etc/default/libversion, not yes or no: taken as yes"
-# A directory other than the one the package's links name: written all
-# the same, and each link that misses it said
-add_case firmware boot-not-linked 0 "$(private 's|^LIBVERSION_DIR=.*|LIBVERSION_DIR=/run/elsewhere|' '"$boot" swupdate mender; echo "status $?"
+# A directory other than the one the package's links name, with a blank
+# in its path: written all the same, and each link that misses it said
+add_case firmware boot-not-linked 0 "$(private 's|^LIBVERSION_DIR=.*|LIBVERSION_DIR="/run/else where"|' '"$boot" swupdate mender; echo "status $?"
 listing /run')" "status 0
 .
-./elsewhere
-./elsewhere/artifact_info
-./elsewhere/hwrevision
-./elsewhere/identify.cfg
-./elsewhere/sw-versions" \
-	"daemon.err libversion: /etc/hwrevision is no link to /run/elsewhere/hwrevision: its client will not read what is written there" \
-	"daemon.err libversion: /etc/sw-versions is no link to /run/elsewhere/sw-versions: its client will not read what is written there" \
-	"daemon.err libversion: /etc/swupdate/identify.cfg is no link to /run/elsewhere/identify.cfg: its client will not read what is written there" \
-	"daemon.err libversion: /etc/mender/artifact_info is no link to /run/elsewhere/artifact_info: its client will not read what is written there"
+./else where
+./else where/artifact_info
+./else where/hwrevision
+./else where/identify.cfg
+./else where/sw-versions" \
+	"daemon.err libversion: /etc/hwrevision is no link to /run/else where/hwrevision: its client will not read what is written there" \
+	"daemon.err libversion: /etc/sw-versions is no link to /run/else where/sw-versions: its client will not read what is written there" \
+	"daemon.err libversion: /etc/swupdate/identify.cfg is no link to /run/else where/identify.cfg: its client will not read what is written there" \
+	"daemon.err libversion: /etc/mender/artifact_info is no link to /run/else where/artifact_info: its client will not read what is written there"
+# A directory that cannot be made (on the read-only root): said, and each
+# writer fails there and says so
+add_case firmware boot-dir-not-made 0 "$(private 's|^LIBVERSION_DIR=.*|LIBVERSION_DIR=/etc/libversion|' '"$boot" prometheus; echo "status $?"')" "status 0" \
+	"daemon.err libversion: cannot make /etc/libversion: the writers there will fail" \
+	"daemon.err libversion: version-prometheus: cannot make /etc/libversion/prometheus: mkdir: can't create directory '/etc/libversion/': Read-only file system" \
+	"daemon.err libversion: mkdir: can't create directory '/etc/libversion/': Read-only file system" \
+	"daemon.err libversion: version-prometheus: cannot write in /etc/libversion/prometheus" \
+	"daemon.err libversion: version-prometheus failed (exit status 1): its client starts without it"
+# Mender's device_type through links, relative and absolute, as a data
+# partition may have them: a chain of 8 followed, one of 9 not
+add_case firmware boot-link-chain 0 "$(private 's|^LIBVERSION_MENDER_DEVICE_TYPE=.*|LIBVERSION_MENDER_DEVICE_TYPE=/run/a1/device_type|' 'ln -s /data/a /run/a8 && ln -s /data/b /run/b9 || exit 1
+for i in 1 2 3 4 5 6 7; do ln -s a$((i + 1)) /run/a$i && ln -s b$((i + 1)) /run/b$i || exit 1; done
+ln -s b9 /run/b8 || exit 1
+"$boot" mender; echo "status $?"
+sed "s|/run/a1/|/run/b1/|" /tmp/settings >/tmp/settings.b && cat /tmp/settings.b >/tmp/settings || exit 1
+"$boot" mender; echo "status $?"
+cat /data/a/device_type; ls /data')" "status 0
+status 0
+device_type=qev2-QEV2-B3
+a" \
+	"daemon.err libversion: version-mender-device-type: cannot make /run/b1: mkdir: can't create directory '/run/b9': No such file or directory" \
+	"daemon.err libversion: version-mender-device-type: cannot write /run/b1/device_type" \
+	"daemon.err libversion: version-mender-device-type failed (exit status 1): its client starts without it"
 # A root said to be writable that is not: each writer fails at its fixed
 # path and says so, and the others still run
 add_case firmware boot-read-write-root 0 "$(private 's/^LIBVERSION_READ_ONLY_ROOT=.*/LIBVERSION_READ_ONLY_ROOT=no/' '"$boot" mender prometheus; echo "status $?"
@@ -689,7 +712,9 @@ add_case firmware boot-lldp 0 "$(private 's|^LIBVERSION_LLDPD_WAIT=.*|LIBVERSION
 "$boot" lldp; echo "status $?"; cat /tmp/lldpcli.said')" "status 0
 $lldpcli_said"
 # A wait that is no number: taken as the default, and said
-add_case firmware boot-lldp-wait-unknown 0 "$(private 's|^LIBVERSION_LLDPD_WAIT=.*|LIBVERSION_LLDPD_WAIT=1m|; s|^LIBVERSION_LLDPD_SOCKET=.*|LIBVERSION_LLDPD_SOCKET=/dev/log|' 'lldpcli_kept || exit 1
+# (the socket there 2 s on: the wait is taken as a number of seconds)
+add_case firmware boot-lldp-wait-unknown 0 "$(private 's|^LIBVERSION_LLDPD_WAIT=.*|LIBVERSION_LLDPD_WAIT=1m|; s|^LIBVERSION_LLDPD_SOCKET=.*|LIBVERSION_LLDPD_SOCKET=/run/lldpd.socket|' 'lldpcli_kept || exit 1
+(sleep 2 && touch /run/lldpd.socket && mount --bind /dev/log /run/lldpd.socket) &
 "$boot" lldp; echo "status $?"; cat /tmp/lldpcli.said')" "status 0
 $lldpcli_said" \
 	"daemon.err libversion: LIBVERSION_LLDPD_WAIT is '1m' in /etc/default/libversion, not a number of seconds: taken as 60"

@@ -674,6 +674,13 @@ listing /run')" "status 0
 	"daemon.err libversion: /etc/sw-versions is no link to /run/else where/sw-versions: its client will not read what is written there" \
 	"daemon.err libversion: /etc/swupdate/identify.cfg is no link to /run/else where/identify.cfg: its client will not read what is written there" \
 	"daemon.err libversion: /etc/mender/artifact_info is no link to /run/else where/artifact_info: its client will not read what is written there"
+# A writer that is not installed is no fault: nothing run, nothing said
+# (/usr/sbin is the writable copy that lldpcli_kept mounts)
+add_case firmware boot-writer-not-installed 0 "$(private '' 'lldpcli_kept && rm /usr/sbin/version-prometheus || exit 1
+"$boot" prometheus; echo "status $?"
+listing /run')" "status 0
+.
+./libversion"
 # A directory that cannot be made (on the read-only root): said, and each
 # writer fails there and says so
 add_case firmware boot-dir-not-made 0 "$(private 's|^LIBVERSION_DIR=.*|LIBVERSION_DIR=/etc/libversion|' '"$boot" prometheus; echo "status $?"')" "status 0" \

@@ -53,6 +53,7 @@ mender_setup() {
 	mkdir /mnt/modules && cp /usr/share/mender/modules/v3/script "$stage/share/mender/modules/v3/rootfs-version" /mnt/modules/ &&
 		mount --bind /mnt/modules /usr/share/mender/modules/v3 || return 1
 	echo "running image" >/mnt/firmware
+	ln -s firmware "/mnt/firm ware" # (a name with a blank, for a case's configuration)
 	if [ -f "$case_dir/rootfs-version.conf" ]; then
 		[ "$(cat "$case_dir/rootfs-version.conf")" = absent ] || cp "$case_dir/rootfs-version.conf" /etc/mender/
 	else
@@ -329,17 +330,19 @@ mender_artifact() {
 		[ -s "$file.mender" ] && echo "$file.mender"
 }
 
-# module_artifact KEY NAME [mender-artifact options]: KEY.mender, named
-# NAME, for the update module rootfs-version, whose image is the line
-# "image KEY"
+# module_artifact KEY NAME [image:FILE] [mender-artifact options]:
+# KEY.mender, named NAME, for the update module rootfs-version, whose image
+# is the line "image KEY" in firmware.img (in FILE, or none where FILE is
+# empty)
 module_artifact() {
-	local file=$artifacts/module-$1 name=$2
+	local file=$artifacts/module-$1 name=$2 image=firmware.img images=()
 	shift 2
+	case ${1:-} in image:*) image=${1#image:} && shift ;; esac
 	mkdir -p "$file.d"
-	printf 'image %s\n' "${file##*/module-}" >"$file.d/firmware.img"
+	[ -z "$image" ] || { printf 'image %s\n' "${file##*/module-}" >"$file.d/$image" && images=(-f "$image"); }
 	echo notes >"$file.d/notes"
 	(cd "$file.d" && mender-artifact write module-image -T rootfs-version -t qev2-QEV2-B3 -n "$name" -o "$file.mender" \
-		-f firmware.img "$@" >/dev/null) && [ -s "$file.mender" ] && echo "$file.mender"
+		"${images[@]}" "$@" >/dev/null) && [ -s "$file.mender" ] && echo "$file.mender"
 }
 
 # bootstrap_tree NAME VERSION_LINE: an image tree of the device build's
@@ -481,6 +484,8 @@ $status0" "mender-inventory-version: version-info gave no versions: no key is se
 		readme "4.2.8+build.1600;--provides;rootfs-image.version:4.2.8 build 1600;--clears-provides;rootfs-image.software"
 		rewritten "4.2.8+build.1600;--provides;rootfs-image.version:4.2.8 build 1600;--provides;rootfs-image.software:4.2.8 build 1600[def] (2019-08-01 10:00:00)"
 		two-files "4.2.8+build.1600;--provides;rootfs-image.version:4.2.8 build 1600;-f;notes"
+		image-elsewhere "4.2.8+build.1600;image:rootfs,v2.img;--provides;rootfs-image.version:4.2.8 build 1600"
+		no-image "4.2.8+build.1600;image:;--provides;rootfs-image.version:4.2.8 build 1600"
 	)
 	local words
 	for ((i = 0; i < ${#module_cases[@]}; i += 2)); do
@@ -613,6 +618,12 @@ module-readme.mender: 0: version-gate: installing 4.2.8 build 1600 $over | image
 		software-rewritten "software-before rewritten" - "module-software-before.mender: 0: version-gate: installing 4.2.7 build 1535 $over
 module-rewritten.mender: 0: version-gate: installing 4.2.8 build 1600 $over | image rewritten | 4.2.8+build.1600;artifact_name=4.2.8+build.1600;$rv=4.2.8+build.1600;rootfs-image.software=4.2.8 build 1600[def] (2019-08-01 10:00:00);rootfs-image.version=4.2.8 build 1600;"
 		two-files two-files - "module-two-files.mender: 1: version-gate: installing 4.2.8 build 1600 over 4.2.7 build 1534/$not_written the artifact holds 2 files, not one image/ | running image | 4.2.8+build.1600_INCONSISTENT;artifact_name=4.2.8+build.1600_INCONSISTENT;$rv=4.2.8+build.1600;rootfs-image.version=4.2.8 build 1600;"
+		# an image of another name (mender-artifact allows letters, digits and
+		# .,_- only), to a target whose path holds a blank
+		image-elsewhere image-elsewhere "target=/mnt/firm ware" "module-image-elsewhere.mender: 0: version-gate: installing 4.2.8 build 1600 $over | image image-elsewhere | 4.2.8+build.1600;artifact_name=4.2.8+build.1600;$rv=4.2.8+build.1600;rootfs-image.version=4.2.8 build 1600;"
+		no-image no-image - "module-no-image.mender: 1: version-gate: installing 4.2.8 build 1600 over 4.2.7 build 1534/$not_written the artifact holds no image/ | running image | 4.2.8+build.1600_INCONSISTENT;artifact_name=4.2.8+build.1600_INCONSISTENT;$rv=4.2.8+build.1600;rootfs-image.version=4.2.8 build 1600;"
+		# a partition too small for the image
+		target-full newer "target=/dev/full" "module-newer.mender: 1: version-gate: installing 4.2.8 build 1600 over 4.2.7 build 1534/$not_written writing /dev/full failed/ | running image | 4.2.8+build.1600_INCONSISTENT;artifact_name=4.2.8+build.1600_INCONSISTENT;$rv=4.2.8+build.1600;rootfs-image.version=4.2.8 build 1600;"
 		no-configuration newer absent "module-newer.mender: 1: $not_written /etc/mender/rootfs-version.conf cannot be read: it names the partition to write (target=PATH)/ $kept"
 		no-target newer "# target=/mnt/firmware" "module-newer.mender: 1: $not_written /etc/mender/rootfs-version.conf names no target as an absolute path (target=PATH)/ $kept"
 		target-not-there newer "target=/mnt/none/firmware" "module-newer.mender: 1: $not_written the target /mnt/none/firmware is not there, or cannot be written/ $kept"

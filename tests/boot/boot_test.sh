@@ -681,6 +681,11 @@ add_case firmware boot-writer-not-installed 0 "$(private '' 'lldpcli_kept && rm 
 listing /run')" "status 0
 .
 ./libversion"
+# A writer that fails without a word: its status said for it
+add_case firmware boot-writer-silent 0 "$(private '' 'lldpcli_kept && printf "%s\n" "#!/bin/sh" "exit 4" >/usr/sbin/version-prometheus || exit 1
+"$boot" prometheus; echo "status $?"')" "status 0" \
+	"daemon.err libversion: version-prometheus: exit status 4" \
+	"daemon.err libversion: version-prometheus failed (exit status 4): its client starts without it"
 # A directory that cannot be made (on the read-only root): said, and each
 # writer fails there and says so
 add_case firmware boot-dir-not-made 0 "$(private 's|^LIBVERSION_DIR=.*|LIBVERSION_DIR=/etc/libversion|' '"$boot" prometheus; echo "status $?"')" "status 0" \

@@ -198,6 +198,13 @@ lldp_converged() {
 # the device's lldpd holds
 monitoring_lldp_inside() {
 	local case_dir=$1 device neighbour
+	if [ -e "$case_dir/no-lldpd" ]; then # the piece where lldpd does not run
+		timeout 30 env status=2 version-lldp-inventory >"$case_dir/said.lldpcli" 2>&1
+		echo "status $?" >>"$case_dir/said.lldpcli"
+		# (lldpcli's own warning, less its time)
+		sed 's/^[0-9T:-]* \[WARN\/control\] /lldpcli: /' "$case_dir/said.lldpcli" >"$case_dir/said"
+		return 0
+	fi
 	ip netns add neighbour &&
 		ip link add dev0 type veth peer name sw0 netns neighbour &&
 		ip link set dev0 up && ip netns exec neighbour ip link set sw0 up || return 1
@@ -439,6 +446,8 @@ monitoring_cases() {
 		# a second run, on a device whose software can no longer be read:
 		# the neighbour no longer shows the first run's
 		sample\>version-unreadable "firmware=$fw/hardware=QEV2-B3/$json_same/$ok/version-lldp-inventory: the software version cannot be read: software-revision left out/$ok"
+		# no lldpd running: each field and the update said, status 1
+		sample:no-lldpd "$json_same/lldpcli: unable to connect to socket /run/lldpd.socket: No such file or directory/version-lldp-inventory: lldpcli cannot set the inventory's software-revision (is lldpd running?)/lldpcli: unable to connect to socket /run/lldpd.socket: No such file or directory/version-lldp-inventory: lldpcli cannot set the inventory's firmware-revision (is lldpd running?)/lldpcli: unable to connect to socket /run/lldpd.socket: No such file or directory/version-lldp-inventory: lldpcli cannot set the inventory's hardware-revision (is lldpd running?)/lldpcli: unable to connect to socket /run/lldpd.socket: No such file or directory/version-lldp-inventory: lldpcli cannot send the inventory (is lldpd running?)/status 1"
 		known-bad:sample "known-bad: firmware=$fw/hardware=QEV2-B3/software=4.2.7 build 1535/$json_same/$ok"
 	)
 	local exposed="exposed: the same/textfile errors: 0/promtool: status 0"
@@ -496,9 +505,11 @@ monitoring_cases() {
 		zabbix) rows=("${zabbix[@]}") ;;
 		esac
 		for ((i = 0; i < ${#rows[@]}; i += 2)); do
-			local device=${rows[i]#known-bad:} second=
+			local device=${rows[i]#known-bad:} second= no_lldpd=
 			case $device in *\>*) second=${device#*>} device=${device%%>*} ;; esac
+			case $device in *:no-lldpd) device=${device%:*} no_lldpd=1 ;; esac
 			dir=$(faulty_case "monitoring-$harness" "${rows[i]//[:>]/-}" "$device" host) || return 1
+			[ -z "$no_lldpd" ] || touch "$dir/no-lldpd"
 			[ "${device#*:}" != cut ] || cut_after "$dir" "VERSION_HW='QEV2'" || return 1
 			if [ -n "$second" ]; then
 				second=$(new_case "monitoring-$harness" "${rows[i]//[:>]/-}-then" "$second" host) || return 1

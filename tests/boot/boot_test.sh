@@ -662,11 +662,12 @@ listing /run/libversion')" "status 0
 	"daemon.err libversion: LIBVERSION_READ_ONLY_ROOT is 'maybe' in /etc/default/libversion, not yes or no: taken as yes"
 # A directory other than the one the package's links name, with a blank
 # in its path: written all the same, and each link that misses it said
-add_case firmware boot-not-linked 0 "$(private 's|^LIBVERSION_DIR=.*|LIBVERSION_DIR="/run/else where"|' '"$boot" swupdate mender; echo "status $?"
+add_case firmware boot-not-linked 0 "$(private 's|^LIBVERSION_DIR=.*|LIBVERSION_DIR="/run/else where"|; s|^LIBVERSION_MENDER_DEVICE_TYPE=.*|LIBVERSION_MENDER_DEVICE_TYPE="/run/else where/device_type"|' '"$boot" swupdate mender; echo "status $?"
 listing /run')" "status 0
 .
 ./else where
 ./else where/artifact_info
+./else where/device_type
 ./else where/hwrevision
 ./else where/identify.cfg
 ./else where/sw-versions" \

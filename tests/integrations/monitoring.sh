@@ -199,7 +199,7 @@ lldp_converged() {
 monitoring_lldp_inside() {
 	local case_dir=$1 device neighbour
 	if [ -e "$case_dir/no-lldpd" ]; then # the piece where lldpd does not run
-		timeout 30 env status=2 version-lldp-inventory >"$case_dir/said.lldpcli" 2>&1
+		timeout 30 env status=2 software_state=1 version-lldp-inventory >"$case_dir/said.lldpcli" 2>&1
 		echo "status $?" >>"$case_dir/said.lldpcli"
 		# (lldpcli's own warning, less its time)
 		sed 's/^[0-9T:-]* \[WARN\/control\] /lldpcli: /' "$case_dir/said.lldpcli" >"$case_dir/said"
@@ -217,13 +217,13 @@ monitoring_lldp_inside() {
 	# once, at its lldpcli update, and a frame sent before the neighbour
 	# listens on its port is lost until the next interval, 30 s on.
 	until_true 600 lldp_neighbour_up || { echo "the neighbour never heard the device's lldpd" >>"$case_dir/said"; return 1; }
-	# (a caller's own status variable, exported, is not the piece's)
-	timeout 30 env status=2 version-lldp-inventory >"$case_dir/said" 2>&1
+	# (a caller's own status and software_state, exported, are not the piece's)
+	timeout 30 env status=2 software_state=1 version-lldp-inventory >"$case_dir/said" 2>&1
 	echo "status $?" >>"$case_dir/said"
 	if [ -n "${2:-}" ]; then
 		until_true 100 lldp_converged
 		cp "$2/bin/version-info" "$case_dir/bin/version-info"
-		timeout 30 env status=2 version-lldp-inventory >>"$case_dir/said" 2>&1
+		timeout 30 env status=2 software_state=1 version-lldp-inventory >>"$case_dir/said" 2>&1
 		echo "status $?" >>"$case_dir/said"
 	fi
 	until_true 100 lldp_converged || echo "the neighbour never showed the device's inventory" >>"$case_dir/said"

@@ -260,6 +260,8 @@ swupdate_cases() {
 		minor-hostile minor-hostile "status 3; hwrevision: qev2 QEV2-B3/; sw-versions: boot-loader 2019.07/; said: software left out: SWUpdate would not order '4.2.7'\$(touch\${IFS}/mnt/i)' build 1' as the device does (a text minor or a number above 65535): gate it with version-gate.lua/"
 		boot-leading-zeros boot-leading-zeros "status 0; hwrevision: qev2 QEV2-B3/; sw-versions: software 4.2.7.1534/boot-loader 2019.000007/; said: "
 		boot-field-65536 boot-field-65536 "status 3; hwrevision: qev2 QEV2-B3/; sw-versions: software 4.2.7.1534/; said: boot-loader left out: SWUpdate would not order '2019.65536' as the device does (not digits and dots, at most four fields of at most 65535)/"
+		# (leading zeros are SWUpdate's too: 000007 is 7)
+		boot-field-six-digits boot-field-six-digits "status 0; hwrevision: qev2 QEV2-B3/; sw-versions: software 4.2.7.1534/boot-loader 2019.000007/; said: "
 		tool-missing sample:missing "status 1; hwrevision: none; sw-versions: none; said: version-info gave no versions or stopped short: /etc/sw-versions and /etc/hwrevision removed/"
 		tool-short sample:short "status 1; hwrevision: none; sw-versions: none; said: version-info gave no versions or stopped short: /etc/sw-versions and /etc/hwrevision removed/"
 		tool-torn sample:torn "status 1; hwrevision: none; sw-versions: none; said: version-info gave no versions or stopped short: /etc/sw-versions and /etc/hwrevision removed/"
@@ -276,6 +278,7 @@ swupdate_cases() {
 	device boot-four-fields "$sample_version" "console=ttyS0 U-Boot: 2019.7.65535.0 a 02/07/2019 b 11:42:17)" "$sample_factory"
 	device boot-leading-zeros "$sample_version" "console=ttyS0 U-Boot: 2019.000007 a 02/07/2019 b 11:42:17)" "$sample_factory"
 	device boot-field-65536 "$sample_version" "console=ttyS0 U-Boot: 2019.65536 a 02/07/2019 b 11:42:17)" "$sample_factory"
+	device boot-field-six-digits "$sample_version" "console=ttyS0 U-Boot: 2019.000007 a 02/07/2019 b 11:42:17)" "$sample_factory"
 
 	local i name target dirs=() generator_dirs=() on_mips=0
 	# Judged: each generator row, its files on sample, each update on the

@@ -468,6 +468,7 @@ monitoring_cases() {
 		m-hardware-invalid "server: boot_loader=$fw boot_loader_version=2019.07 software=$sw software_version=4.2.7 build 1534 unreadable=hardware/$exposed/version-prometheus: the label hardware is not valid UTF-8: it is empty/$ok"
 		m-hardware-utf-8 "server: boot_loader=$fw boot_loader_version=2019.07 hardware=QEV2-\\xc3\\xa9 software=$sw software_version=4.2.7 build 1534/$exposed/$ok"
 		m-hardware-blank-end "server: boot_loader=$fw boot_loader_version=2019.07 hardware=QEV2-B3  software=$sw software_version=4.2.7 build 1534/$exposed/$ok"
+		sample:killed "server: unreadable=software,software_version,boot_loader,boot_loader_version,hardware/$exposed/version-prometheus: version-info gave no versions or stopped short/version-prometheus: the software version cannot be read: its labels are empty/version-prometheus: the boot-loader version cannot be read: its labels are empty/version-prometheus: the hardware version cannot be read: its labels are empty/$ok"
 		sample:torn "server: unreadable=software,software_version,boot_loader,boot_loader_version,hardware/$exposed/version-prometheus: version-info gave no versions or stopped short/version-prometheus: the software version cannot be read: its labels are empty/version-prometheus: the boot-loader version cannot be read: its labels are empty/version-prometheus: the hardware version cannot be read: its labels are empty/$ok"
 		hardware-quote:cut "server: unreadable=software,software_version,boot_loader,boot_loader_version,hardware/$exposed/version-prometheus: version-info gave no versions or stopped short/version-prometheus: the software version cannot be read: its labels are empty/version-prometheus: the boot-loader version cannot be read: its labels are empty/version-prometheus: the hardware version cannot be read: its labels are empty/$ok"
 		known-bad:sample "known-bad: server: ${sample_labels/QEV2-B3/QEV2-B4}/$exposed/$ok"
@@ -567,10 +568,10 @@ monitoring_cases() {
 		"$(grep -m1 '^libversion_info{' "$source_dir/README.md" | python3 -c 'import re, sys
 m = re.match(r"libversion_info\{(.*)\} 1$", sys.stdin.read().strip())
 print("libversion_info{%s} 1" % ",".join(sorted(re.findall(r"[a-z_]+=\"[^\"]*\"", m.group(1)))))')"
-	# 18 devices (the planted file is dropped), 13 of them on the sample's
-	# software version, 5 that could not read one of their versions
+	# 19 devices (the planted file is dropped), 13 of them on the sample's
+	# software version, 6 that could not read one of their versions
 	judge "readme the server's answers" "$(prometheus_readme "$fleet")" \
-		"every device: 18/by software_version: 4.2.7 build 1534=13, ...; unreadable: 5"
+		"every device: 19/by software_version: 4.2.7 build 1534=13, ...; unreadable: 6"
 	judge "every monitoring piece in busybox sh" \
 		"$(for dir in "${dirs[@]}" "$fleet"; do device_shell_verdict "$dir"; done | sort | uniq -c | sed 's/^ *[0-9]* //')" BusyBox
 }

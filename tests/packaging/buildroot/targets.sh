@@ -244,7 +244,7 @@ fi
 if "$here/target.sh" --firmware "$br" "$br/target-firmware"; then
 	# shellcheck disable=SC2086 # the parts are words
 	tally "$(judge "the firmware's target, for the boot step: $firmware, busybox init, read-only root" "$br/target-firmware" plain \
-		library tool swupdate rauc mender ${monitoring:+prometheus} swupdate-links mender-links init sysv)"
+		library tool swupdate rauc mender ${monitoring:+prometheus lldp} swupdate-links mender-links init sysv)"
 else
 	tally "   not ok - the firmware's target: not made: $(tr '\n' ' ' <"$br/target-firmware.log")"
 fi

@@ -536,13 +536,15 @@ add_case firmware artifact-info 0 'cat /etc/mender/artifact_info' "artifact_name
 add_case firmware device-type 0 'cat /var/lib/mender/device_type' "device_type=qev2-QEV2-B3"
 add_case firmware prometheus 0 'cat /run/libversion/prometheus/libversion.prom' "$prometheus_help
 libversion_info{software=\"4.2.7 build 1534[3fa2c91] (2019-06-21 14:05:09)\",software_version=\"4.2.7 build 1534\",boot_loader=\"2019.07 (2019-07-02 11:42:17)\",boot_loader_version=\"2019.07\",hardware=\"QEV2-B3\",unreadable=\"\"} 1"
-add_case firmware run-dir 0 'cd /run/libversion && find . | sort' ".
+# every file the writers make, in the one writable directory
+run_dir_files=".
 ./artifact_info
 ./hwrevision
 ./identify.cfg
 ./prometheus
 ./prometheus/libversion.prom
 ./sw-versions"
+add_case firmware run-dir 0 'cd /run/libversion && find . | sort' "$run_dir_files"
 add_case firmware mender-scripts 0 'cd /etc/mender/scripts && ls -l | awk '"'"'NR > 1 { print $1, $NF }'"'"'; cat version' \
 	"-rwxr-xr-x Download_Enter_00_version-gate
 -rwxr-xr-x Download_Leave_00_version-gate
@@ -607,13 +609,6 @@ lldpcli_said="lldpcli -- configure inventory software-revision 4.2.7 build 1534
 lldpcli -- configure inventory firmware-revision 2019.07 (2019-07-02 11:42:17)
 lldpcli -- configure inventory hardware-revision QEV2-B3
 lldpcli -- update"
-run_dir_files=".
-./artifact_info
-./hwrevision
-./identify.cfg
-./prometheus
-./prometheus/libversion.prom
-./sw-versions"
 # S30libversion: its usage, stop, and the lldp writer it left waiting in
 # the background for lldpd (which this firmware has not: the integrator's
 # overlay lets it wait longer than the boot lasts)

@@ -74,9 +74,12 @@ mender_setup() {
 		  "DBus": { "Enabled": false }
 		}
 	CONF
-	# What a forged environment would give a piece that took it.
+	# What a forged environment would give a piece that took it (the
+	# client hands its own to the modules: a target too, which
+	# rootfs-version must take from its configuration alone).
 	export VERSION_SW_TEXT=FORGED VERSION_SW_VERSION=9.9.9 VERSION_SW_BUILD=9 VERSION_BOOT_PRESENT=1 \
-		VERSION_BOOT_VERSION=FORGED VERSION_HW_PRESENT=1 VERSION_HW=FORGED
+		VERSION_BOOT_VERSION=FORGED VERSION_HW_PRESENT=1 VERSION_HW=FORGED target=/mnt/forged
+	echo "forged partition" >/mnt/forged
 	# The firmware's own, which the boot-time pieces bring in step.
 	echo artifact_name=firmware >/etc/mender/artifact_info
 	echo device_type=firmware >/var/lib/mender/device_type

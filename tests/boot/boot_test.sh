@@ -691,19 +691,20 @@ add_case firmware boot-dir-not-made 0 "$(private 's|^LIBVERSION_DIR=.*|LIBVERSIO
 	"daemon.err libversion: version-prometheus: cannot write in /etc/libversion/prometheus" \
 	"daemon.err libversion: version-prometheus failed (exit status 1): its client starts without it"
 # Mender's device_type through links, relative and absolute, as a data
-# partition may have them: a chain of 8 followed, one of 9 not
-add_case firmware boot-link-chain 0 "$(private 's|^LIBVERSION_MENDER_DEVICE_TYPE=.*|LIBVERSION_MENDER_DEVICE_TYPE=/run/a1/device_type|' 'ln -s /data/a /run/a8 && ln -s /data/b /run/b9 || exit 1
-for i in 1 2 3 4 5 6 7; do ln -s a$((i + 1)) /run/a$i && ln -s b$((i + 1)) /run/b$i || exit 1; done
-ln -s b9 /run/b8 || exit 1
+# partition may have them, named with blanks: a chain of 8 followed, one of
+# 9 not
+add_case firmware boot-link-chain 0 "$(private 's|^LIBVERSION_MENDER_DEVICE_TYPE=.*|LIBVERSION_MENDER_DEVICE_TYPE="/run/a 1/device_type"|' 'ln -s "/data/a dir" "/run/a 8" && ln -s "/data/b dir" "/run/b 9" || exit 1
+for i in 1 2 3 4 5 6 7; do ln -s "a $((i + 1))" "/run/a $i" && ln -s "b $((i + 1))" "/run/b $i" || exit 1; done
+ln -s "b 9" "/run/b 8" || exit 1
 "$boot" mender; echo "status $?"
-sed "s|/run/a1/|/run/b1/|" /tmp/settings >/tmp/settings.b && cat /tmp/settings.b >/tmp/settings || exit 1
+sed "s|/run/a 1/|/run/b 1/|" /tmp/settings >/tmp/settings.b && cat /tmp/settings.b >/tmp/settings || exit 1
 "$boot" mender; echo "status $?"
-cat /data/a/device_type; ls /data')" "status 0
+cat "/data/a dir/device_type"; ls /data')" "status 0
 status 0
 device_type=qev2-QEV2-B3
-a" \
-	"daemon.err libversion: version-mender-device-type: cannot make /run/b1: mkdir: can't create directory '/run/b9': No such file or directory" \
-	"daemon.err libversion: version-mender-device-type: cannot write /run/b1/device_type" \
+a dir" \
+	"daemon.err libversion: version-mender-device-type: cannot make /run/b 1: mkdir: can't create directory '/run/b 9': No such file or directory" \
+	"daemon.err libversion: version-mender-device-type: cannot write /run/b 1/device_type" \
 	"daemon.err libversion: version-mender-device-type failed (exit status 1): its client starts without it"
 # A root said to be writable that is not: each writer fails at its fixed
 # path and says so, and the others still run
@@ -727,10 +728,10 @@ add_case firmware boot-lldp-wait-unknown 0 "$(private 's|^LIBVERSION_LLDPD_WAIT=
 $lldpcli_said" \
 	"daemon.err libversion: LIBVERSION_LLDPD_WAIT is '1m' in /etc/default/libversion, not a number of seconds: taken as 60"
 # No group named: every one, lldp too
-add_case firmware boot-all 0 "$(private 's|^LIBVERSION_LLDPD_WAIT=.*|LIBVERSION_LLDPD_WAIT=1|' '"$boot"; echo "status $?"
+add_case firmware boot-all 0 "$(private 's|^LIBVERSION_LLDPD_WAIT=.*|LIBVERSION_LLDPD_WAIT=1|; s|^LIBVERSION_LLDPD_SOCKET=.*|LIBVERSION_LLDPD_SOCKET="/run/lldpd sockets/lldpd.socket"|' '"$boot"; echo "status $?"
 listing /run/libversion')" "status 0
 $run_dir_files" \
-	"daemon.err libversion: version-lldp-inventory: no lldpd socket /run/lldpd.socket after 1 s: not run"
+	"daemon.err libversion: version-lldp-inventory: no lldpd socket /run/lldpd sockets/lldpd.socket after 1 s: not run"
 
 # ---- boots ----------------------------------------------------------------------------
 

@@ -851,6 +851,7 @@ $hostile+build.1;'[qev2-QEV2-B3 qev2-QEV2-B4]';rootfs-image.software: $hostile b
 # The boot-time writers and the inventory alone, in each shell
 # (alone_cases): a --shell cut at any byte, within the hardware's value too
 # (QEV2'B3 cut after 'QEV2' is valid shell), a target that is a directory,
+# a target whose path holds a blank,
 # a FIFO for /etc/version, and the texts that could read as another state:
 # a boot-loader version of --, an empty hardware version, a factory record
 # of --.
@@ -866,6 +867,8 @@ mender_alone() {
 		inventory-cut "$all" hardware-quote:cut "$inventory" "whole: $sw/boot_loader_version=2019.07/hardware_version=QEV2'B3/status 0; cut: mender-inventory-version: $no_versions: no key is sent/status 0"
 		device-type-directory "$all" sample "mkdir out/device_type; $type" "version-mender-device-type: cannot write out/device_type: it is a directory/status 1/device_type/: "
 		artifact-info-directory "$all" sample "mkdir out/artifact_info; $info" "version-mender-artifact-info: cannot write out/artifact_info: it is a directory/status 1/artifact_info/: "
+		device-type-path-blank "$all" sample "mkdir 'out/a b'; piece version-mender-device-type --board qev2 'out/a b/device_type'; cat 'out/a b/device_type'" "status 0/device_type=qev2-QEV2-B3/a b/: device_type "
+		artifact-info-path-blank "$all" sample "mkdir 'out/a b'; piece version-mender-artifact-info 'out/a b/artifact_info'; cat 'out/a b/artifact_info'" "status 0/artifact_name=4.2.7+build.1534/a b/: artifact_info "
 		inventory-version-fifo "$all" version-fifo "$inventory" "$fifo/mender-inventory-version: no software_version: the software version cannot be read/mender-inventory-version: no software_version_short: the software version cannot be read/mender-inventory-version: no software_version_build: the software version cannot be read/mender-inventory-version: no software_artifact_name: the software version cannot be read/boot_loader_version=2019.07/hardware_version=QEV2-B3/status 0"
 		device-type-version-fifo busybox version-fifo "$type" "status 0/device_type: device_type=qev2-QEV2-B3"
 		inventory-boot-dashes "$all" boot-dashes "$inventory" "$sw/mender-inventory-version: no boot_loader_version: the boot-loader version is --, which would read as a board without one/hardware_version=QEV2-B3/status 0"

@@ -354,10 +354,11 @@ swupdate_cases() {
 
 # The boot-time writers alone, in each shell (alone_cases): a --shell cut
 # at any byte, within the hardware's value too (QEV2'B3 cut after 'QEV2'
-# is valid shell), a target that is a directory, a file name that dash's
-# echo would cut, a FIFO for /etc/version, and what is written for the
-# texts that could read as another state: a boot-loader version of --, an
-# empty hardware version, a factory record of --.
+# is valid shell), a target that is a directory, targets whose paths hold
+# a blank, a file name that dash's echo would cut, a FIFO for
+# /etc/version, and what is written for the texts that could read as
+# another state: a boot-loader version of --, an empty hardware version, a
+# factory record of --.
 swupdate_alone() {
 	local all="busybox dash bash" files="piece version-swupdate-files --board qev2 --hwrevision out/hwrevision --sw-versions out/sw-versions"
 	local identify="piece version-swupdate-identify out/identify.cfg" head="identify.cfg: # The device's versions for the hawkBit server, written at boot by/# version-swupdate-identify: do not edit./identify : ("
@@ -371,6 +372,8 @@ swupdate_alone() {
 		files-sw-versions-directory busybox sample "mkdir out/sw-versions; $files" "version-swupdate-files: cannot write out/sw-versions: it is a directory/status 1/sw-versions/: "
 		identify-directory "$all" sample "mkdir out/identify.cfg; $identify" "version-swupdate-identify: cannot write out/identify.cfg: it is a directory/status 1/identify.cfg/: "
 		identify-backslash-c "$all" sample "piece version-swupdate-identify 'out/no such directory\\c/identify.cfg'" "version-swupdate-identify: cannot write out/no such directory\\c/identify.cfg/status 1"
+		files-path-blank "$all" sample "mkdir 'out/a b'; piece version-swupdate-files --board qev2 --hwrevision 'out/a b/hwrevision' --sw-versions 'out/a b/sw-versions'; cat 'out/a b/hwrevision' 'out/a b/sw-versions'" "status 0/qev2 QEV2-B3/software 4.2.7.1534/boot-loader 2019.07/a b/: hwrevision sw-versions "
+		identify-path-blank "$all" sample "mkdir 'out/a b'; piece version-swupdate-identify 'out/a b/identify.cfg'; sed -n 4p 'out/a b/identify.cfg'" "status 0/	$sw,/a b/: identify.cfg "
 		identify-version-fifo "$all" version-fifo "$identify" "$fifo/version-swupdate-identify: software left out: the software version cannot be read/status 3/$head/	$boot,/	{ name = \"hardware\"; value = \"QEV2-B3\"; }/);"
 		files-version-fifo busybox version-fifo "$files" "$fifo/version-swupdate-files: software left out: the software version cannot be read/status 3/hwrevision: qev2 QEV2-B3/sw-versions: boot-loader 2019.07"
 		identify-boot-dashes "$all" boot-dashes "$identify" "version-swupdate-identify: boot-loader left out: it is --, which would read as a board without one/status 3/$head/	$sw,/	{ name = \"hardware\"; value = \"QEV2-B3\"; }/);"

@@ -40,6 +40,7 @@ monitoring_devices=(
 	m-hardware-c1 sample sample "hw_version=QEV2-$(printf '\302\233')B3"
 	m-hardware-invalid sample sample "hw_version=QEV2$(printf '\377')B3"
 	m-hardware-utf-8 sample sample "hw_version=QEV2-$(printf '\303\251')"
+	m-hardware-utf-8-first sample sample "hw_version=$(printf '\303\251')QEV2"
 	m-hardware-blank-end sample sample "hw_version=QEV2-B3 "
 	m-hardware-option sample sample "hw_version=--help"
 	m-software-32 "$(version_line "4.2.7$(printf 'b%.0s' $(seq 16))" 1534)" sample sample
@@ -406,6 +407,7 @@ monitoring_cases() {
 		m-hardware-c1 "hardware=/firmware=$fw/software=$sw/$walks/$set/daemon.warn version-snmp-entity: the hardware version holds a control byte: sent empty"
 		m-hardware-invalid "hardware=/firmware=$fw/software=$sw/$walks/$set/daemon.warn version-snmp-entity: the hardware version is not valid UTF-8: sent empty"
 		m-hardware-utf-8 "hardware=QEV2-\\xc3\\xa9/firmware=$fw/software=$sw/$walks/$set"
+		m-hardware-utf-8-first "hardware=\\xc3\\xa9QEV2/firmware=$fw/software=$sw/$walks/$set"
 		m-hardware-blank-end "hardware=QEV2-B3 /firmware=$fw/software=$sw/$walks/$set"
 		m-hardware-option "hardware=--help/firmware=$fw/software=$sw/$walks/$set"
 		m-nul "hardware=QEV2/firmware=$fw/software=4.2.7 build 1534[3fa] (2019-06-21 14:05:09)/$walks/$set"
@@ -467,6 +469,7 @@ monitoring_cases() {
 		m-hardware-control "server: boot_loader=$fw boot_loader_version=2019.07 hardware=QEV2\\x1b[2J software=$sw software_version=4.2.7 build 1534/$exposed/$ok"
 		m-hardware-invalid "server: boot_loader=$fw boot_loader_version=2019.07 software=$sw software_version=4.2.7 build 1534 unreadable=hardware/$exposed/version-prometheus: the label hardware is not valid UTF-8: it is empty/$ok"
 		m-hardware-utf-8 "server: boot_loader=$fw boot_loader_version=2019.07 hardware=QEV2-\\xc3\\xa9 software=$sw software_version=4.2.7 build 1534/$exposed/$ok"
+		m-hardware-utf-8-first "server: boot_loader=$fw boot_loader_version=2019.07 hardware=\\xc3\\xa9QEV2 software=$sw software_version=4.2.7 build 1534/$exposed/$ok"
 		m-hardware-blank-end "server: boot_loader=$fw boot_loader_version=2019.07 hardware=QEV2-B3  software=$sw software_version=4.2.7 build 1534/$exposed/$ok"
 		sample:killed "server: unreadable=software,software_version,boot_loader,boot_loader_version,hardware/$exposed/version-prometheus: version-info gave no versions or stopped short/version-prometheus: the software version cannot be read: its labels are empty/version-prometheus: the boot-loader version cannot be read: its labels are empty/version-prometheus: the hardware version cannot be read: its labels are empty/$ok"
 		sample:torn "server: unreadable=software,software_version,boot_loader,boot_loader_version,hardware/$exposed/version-prometheus: version-info gave no versions or stopped short/version-prometheus: the software version cannot be read: its labels are empty/version-prometheus: the boot-loader version cannot be read: its labels are empty/version-prometheus: the hardware version cannot be read: its labels are empty/$ok"
@@ -568,10 +571,10 @@ monitoring_cases() {
 		"$(grep -m1 '^libversion_info{' "$source_dir/README.md" | python3 -c 'import re, sys
 m = re.match(r"libversion_info\{(.*)\} 1$", sys.stdin.read().strip())
 print("libversion_info{%s} 1" % ",".join(sorted(re.findall(r"[a-z_]+=\"[^\"]*\"", m.group(1)))))')"
-	# 19 devices (the planted file is dropped), 13 of them on the sample's
+	# 20 devices (the planted file is dropped), 14 of them on the sample's
 	# software version, 6 that could not read one of their versions
 	judge "readme the server's answers" "$(prometheus_readme "$fleet")" \
-		"every device: 19/by software_version: 4.2.7 build 1534=13, ...; unreadable: 6"
+		"every device: 20/by software_version: 4.2.7 build 1534=14, ...; unreadable: 6"
 	judge "every monitoring piece in busybox sh" \
 		"$(for dir in "${dirs[@]}" "$fleet"; do device_shell_verdict "$dir"; done | sort | uniq -c | sed 's/^ *[0-9]* //')" BusyBox
 }

@@ -46,10 +46,50 @@ monitoring_devices=(
 	m-software-32 "$(version_line "4.2.7$(printf 'b%.0s' $(seq 16))" 1534)" sample sample
 )
 
-# monitoring_make_devices: the devices above; and one whose version
-# record and hardware hold a NUL byte (which the library reads up to)
+# The edges of what SNMP and Prometheus take of a text, each a hardware
+# version QEV2-BYTES: UTF-8's least and greatest of each length, the
+# overlong forms, surrogates and what lies above U+10FFFF just past them,
+# a sequence cut short or broken by a byte out of range; and the control
+# bytes SNMP refuses too (an SnmpAdminString holds none: C0, DEL, C1)
+#   name  bytes (printf)  Prometheus takes them  SNMP takes them
+utf8_edges=(
+	two-least '\302\200' yes no
+	two-c1-last '\302\237' yes no
+	two-after-c1 '\302\240' yes yes
+	two-overlong '\301\277' no no
+	two-greatest '\337\277' yes yes
+	second-below '\303\177' no no
+	second-above '\303\300' no no
+	three-least '\340\240\200' yes yes
+	three-overlong '\340\237\277' no no
+	three-e1 '\341\200\200' yes yes
+	before-surrogates '\355\237\277' yes yes
+	surrogate '\355\240\200' no no
+	three-greatest '\357\277\277' yes yes
+	third-above '\341\200\300' no no
+	four-least '\360\220\200\200' yes yes
+	four-overlong '\360\217\277\277' no no
+	four-f1 '\361\200\200\200' yes yes
+	four-greatest '\364\217\277\277' yes yes
+	above-greatest '\364\220\200\200' no no
+	f5 '\365\200\200\200' no no
+	cut-short '\341\200' no no
+	continuation-alone '\200' no no
+	two-then-ascii '\303\251B3' yes yes
+	unit-separator '\037' yes no
+	del '\177' yes no
+	tilde '~' yes yes
+)
+
+# monitoring_make_devices: the devices above, those of the edges; and one
+# whose version record and hardware hold a NUL byte (which the library
+# reads up to)
 monitoring_make_devices() {
 	local i version cmdline factory
+	for ((i = 0; i < ${#utf8_edges[@]}; i += 4)); do
+		# shellcheck disable=SC2059 # the bytes are printf's escapes
+		device "m-edge-${utf8_edges[i]}" "$sample_version" "$sample_cmdline" "hw_version=QEV2-$(printf "${utf8_edges[i + 1]}")"
+	done
 	for ((i = 0; i < ${#monitoring_devices[@]}; i += 4)); do
 		version=${monitoring_devices[i + 1]} cmdline=${monitoring_devices[i + 2]} factory=${monitoring_devices[i + 3]}
 		[ "$version" != sample ] || version=$sample_version
@@ -64,12 +104,15 @@ monitoring_make_devices() {
 
 # device_tools: busybox's tools first in PATH, as the device has them
 device_tools() {
+	busybox_tools /tmp/busybox && PATH=/tmp/busybox:$PATH
+}
+# busybox_tools DIR: DIR holds busybox's tools that the pieces run
+busybox_tools() {
 	local applet
-	mkdir -p /tmp/busybox || return 1
+	mkdir -p "$1" || return 1
 	for applet in od awk tr sed cat mktemp chmod mv rm mkdir; do
-		ln -sf "$(command -v busybox)" "/tmp/busybox/$applet" || return 1
+		ln -sf "$(command -v busybox)" "$1/$applet" || return 1
 	done
-	PATH=/tmp/busybox:$PATH
 }
 
 # until_true TRIES COMMAND...: COMMAND until it succeeds, TRIES times at
@@ -500,7 +543,7 @@ monitoring_cases() {
 		known-bad:sample "known-bad: software=$sw/version-build=4.2.7 build 1534/boot=$fw/boot-raw=$sample_raw/hardware=QEV2-B3/json: differs/$refused"
 	)
 	local i dir dirs=() fleet
-	expect_cases $(((${#snmp[@]} + ${#lldp[@]} + ${#prometheus[@]} + ${#zabbix[@]}) / 2 + 6))
+	expect_cases $(((${#snmp[@]} + ${#lldp[@]} + ${#prometheus[@]} + ${#zabbix[@]}) / 2 + 6 + ${#utf8_edges[@]} / 2))
 	local harness rows=()
 	for harness in snmp lldp zabbix; do
 		case $harness in
@@ -577,4 +620,34 @@ print("libversion_info{%s} 1" % ",".join(sorted(re.findall(r"[a-z_]+=\"[^\"]*\""
 		"every device: 20/by software_version: 4.2.7 build 1534=14, ...; unreadable: 6"
 	judge "every monitoring piece in busybox sh" \
 		"$(for dir in "${dirs[@]}" "$fleet"; do device_shell_verdict "$dir"; done | sort | uniq -c | sed 's/^ *[0-9]* //')" BusyBox
+	monitoring_edges
+}
+
+# monitoring_edges: the hardware versions of the edges, as
+# version-prometheus labels them (the label's octets in hex, and stderr)
+# and as version-snmp-entity answers snmpd's GET (its octets), each piece
+# alone in busybox sh with busybox's tools, as the device runs it
+monitoring_edges() {
+	local i rows=() name bytes label octets tools=$work/busybox-tools
+	busybox_tools "$tools" || return 1
+	for ((i = 0; i < ${#utf8_edges[@]}; i += 4)); do
+		name=${utf8_edges[i]}
+		# shellcheck disable=SC2059 # the bytes are printf's escapes
+		bytes=$(printf "QEV2-${utf8_edges[i + 1]}" | od -An -v -tx1 | tr -d ' \n')
+		label="status 0/hardware=$bytes" octets=$(sed 's/../& /g; s/ $//' <<<"$bytes")
+		[ "${utf8_edges[i + 2]}" = yes ] ||
+			label="version-prometheus: the label hardware is not valid UTF-8: it is empty/status 0/hardware="
+		[ "${utf8_edges[i + 3]}" = yes ] || octets=
+		rows+=("prometheus-$name" busybox "m-edge-$name" "PATH=$(printf %q "$tools"):\$PATH; piece version-prometheus out/p.prom; hardware_label out/p.prom" "$label")
+		rows+=("snmp-$name" busybox "m-edge-$name" "PATH=$(printf %q "$tools"):\$PATH; printf 'get\n$entity_hardware\n' | piece version-snmp-entity" "$entity_hardware/octet/$octets/status 0")
+	done
+	alone_cases monitoring "${rows[@]}"
+}
+entity_hardware=.1.3.6.1.2.1.47.1.1.1.1.8.1
+
+# hardware_label FILE: the octets of the hardware label in FILE, in hex;
+# FILE removed (the case's verdict lists what is left in out/)
+hardware_label() {
+	printf 'hardware=%s\n' "$(printf '%s' "$(sed -n 's/.*[{,]hardware="\([^"]*\)".*/\1/p' "$1")" | od -An -v -tx1 | tr -d ' \n')"
+	rm -f "$1"
 }

@@ -89,10 +89,11 @@ faulty_case() {
 # piece_path NAME: where the integrations component installs the piece NAME
 piece_path() {
 	case $1 in
-	version-swupdate-files | version-swupdate-identify | version-mender-artifact-info | version-mender-device-type)
+	version-swupdate-files | version-swupdate-identify | version-mender-artifact-info | version-mender-device-type | \
+		version-prometheus | version-lldp-inventory)
 		echo "$stage/sbin/$1" ;;
 	mender-inventory-version) echo "$stage/share/mender/inventory/$1" ;;
-	rauc-system-info) echo "$stage/libexec/libversion/$1" ;;
+	rauc-system-info | version-snmp-entity) echo "$stage/libexec/libversion/$1" ;;
 	install-check) echo "$stage/share/libversion/rauc/$1" ;;
 	*) echo "integrations: no piece $1" >&2; return 1 ;;
 	esac

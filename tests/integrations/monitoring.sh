@@ -51,33 +51,33 @@ monitoring_devices=(
 # overlong forms, surrogates and what lies above U+10FFFF just past them,
 # a sequence cut short or broken by a byte out of range; and the control
 # bytes SNMP refuses too (an SnmpAdminString holds none: C0, DEL, C1)
-#   name  bytes (printf)  Prometheus takes them  SNMP takes them
+#   name  bytes (printf)  Prometheus takes them  SNMP: taken, or why not
 utf8_edges=(
-	two-least '\302\200' yes no
-	two-c1-last '\302\237' yes no
+	two-least '\302\200' yes control
+	two-c1-last '\302\237' yes control
 	two-after-c1 '\302\240' yes yes
-	two-overlong '\301\277' no no
+	two-overlong '\301\277' no invalid
 	two-greatest '\337\277' yes yes
-	second-below '\303\177' no no
-	second-above '\303\300' no no
+	second-below '\303\177' no invalid
+	second-above '\303\300' no invalid
 	three-least '\340\240\200' yes yes
-	three-overlong '\340\237\277' no no
+	three-overlong '\340\237\277' no invalid
 	three-e1 '\341\200\200' yes yes
 	before-surrogates '\355\237\277' yes yes
-	surrogate '\355\240\200' no no
+	surrogate '\355\240\200' no invalid
 	three-greatest '\357\277\277' yes yes
-	third-above '\341\200\300' no no
+	third-above '\341\200\300' no invalid
 	four-least '\360\220\200\200' yes yes
-	four-overlong '\360\217\277\277' no no
+	four-overlong '\360\217\277\277' no invalid
 	four-f1 '\361\200\200\200' yes yes
 	four-greatest '\364\217\277\277' yes yes
-	above-greatest '\364\220\200\200' no no
-	f5 '\365\200\200\200' no no
-	cut-short '\341\200' no no
-	continuation-alone '\200' no no
+	above-greatest '\364\220\200\200' no invalid
+	f5 '\365\200\200\200' no invalid
+	cut-short '\341\200' no invalid
+	continuation-alone '\200' no invalid
 	two-then-ascii '\303\251B3' yes yes
-	unit-separator '\037' yes no
-	del '\177' yes no
+	unit-separator '\037' yes control
+	del '\177' yes control
 	tilde '~' yes yes
 )
 
@@ -625,11 +625,15 @@ print("libversion_info{%s} 1" % ",".join(sorted(re.findall(r"[a-z_]+=\"[^\"]*\""
 
 # monitoring_edges: the hardware versions of the edges, as
 # version-prometheus labels them (the label's octets in hex, and stderr)
-# and as version-snmp-entity answers snmpd's GET (its octets), each piece
+# and as version-snmp-entity answers snmpd's GET (its octets, and what it
+# asks syslog to log: a logger that keeps its words in out/logged stands
+# in, as the piece runs outside the cases' namespaces; the records
+# themselves are the SNMP cases', through the real daemon), each piece
 # alone in busybox sh with busybox's tools, as the device runs it
 monitoring_edges() {
-	local i rows=() name bytes label octets tools=$work/busybox-tools
-	busybox_tools "$tools" || return 1
+	local i rows=() name bytes label octets why tools=$work/busybox-tools
+	busybox_tools "$tools" &&
+		printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>out/logged\n' >"$tools/logger" && chmod 755 "$tools/logger" || return 1
 	for ((i = 0; i < ${#utf8_edges[@]}; i += 4)); do
 		name=${utf8_edges[i]}
 		# shellcheck disable=SC2059 # the bytes are printf's escapes
@@ -637,9 +641,13 @@ monitoring_edges() {
 		label="status 0/hardware=$bytes" octets=$(sed 's/../& /g; s/ $//' <<<"$bytes")
 		[ "${utf8_edges[i + 2]}" = yes ] ||
 			label="version-prometheus: the label hardware is not valid UTF-8: it is empty/status 0/hardware="
-		[ "${utf8_edges[i + 3]}" = yes ] || octets=
+		case ${utf8_edges[i + 3]} in
+		yes) why= ;;
+		control) octets= why="logged: -t version-snmp-entity -p daemon.warning -- the hardware version holds a control byte: sent empty" ;;
+		*) octets= why="logged: -t version-snmp-entity -p daemon.warning -- the hardware version is not valid UTF-8: sent empty" ;;
+		esac
 		rows+=("prometheus-$name" busybox "m-edge-$name" "PATH=$(printf %q "$tools"):\$PATH; piece version-prometheus out/p.prom; hardware_label out/p.prom" "$label")
-		rows+=("snmp-$name" busybox "m-edge-$name" "PATH=$(printf %q "$tools"):\$PATH; printf 'get\n$entity_hardware\n' | piece version-snmp-entity" "$entity_hardware/octet/$octets/status 0")
+		rows+=("snmp-$name" busybox "m-edge-$name" "PATH=$(printf %q "$tools"):\$PATH; printf 'get\n$entity_hardware\n' | piece version-snmp-entity" "$entity_hardware/octet/$octets/status 0${why:+/$why}")
 	done
 	alone_cases monitoring "${rows[@]}"
 }

@@ -965,13 +965,13 @@ version-mender-bootstrap-artifact: /mnt/full/b .mender not written: mender-artif
 filler"
 	# FILE names with a blank and a pattern in them
 	mkdir "$out/a b*"
-	PATH="$dir/bin:$dir/busybox:$PATH" busybox sh "$sbin/version-mender-artifact-info" "$out/a b*/artifact info" 2>&1
+	PATH="$dir/bin:$dir/busybox:$PATH" timeout 30 busybox sh "$sbin/version-mender-artifact-info" "$out/a b*/artifact info" 2>&1
 	# (and the board left to its default)
-	PATH="$dir/bin:$dir/busybox:$PATH" busybox sh "$sbin/version-mender-device-type" "$out/a b*/device type" 2>&1
-	PATH="$dir/bin:$dir/busybox:$PATH" busybox sh "$host/version-mender-bootstrap-artifact" -t qev2 "$work/trees/sample" "$out/a b*/b .mender" 2>&1
+	PATH="$dir/bin:$dir/busybox:$PATH" timeout 30 busybox sh "$sbin/version-mender-device-type" "$out/a b*/device type" 2>&1
+	PATH="$dir/bin:$dir/busybox:$PATH" timeout 30 busybox sh "$host/version-mender-bootstrap-artifact" -t qev2 "$work/trees/sample" "$out/a b*/b .mender" 2>&1
 	# (and one of a boot before removed, where there is no version-info)
 	: >"$out/a b*/old type"
-	PATH="$dir/busybox:$PATH" busybox sh "$sbin/version-mender-device-type" "$out/a b*/old type" 2>/dev/null
+	PATH="$dir/busybox:$PATH" timeout 30 busybox sh "$sbin/version-mender-device-type" "$out/a b*/old type" 2>/dev/null
 	judge "mender pieces write FILE names with a blank and a pattern" "$(cd "$out/a b*" && LC_ALL=C ls && cat "artifact info" "device type")" \
 		"artifact info
 b .mender

@@ -144,7 +144,8 @@ snmp_tool() { # snmp_tool PROGRAM ARGS...: as a manager asks, numeric and in hex
 	MIBS='' MIBDIRS=/nonexistent timeout 30 "$1" -On -Ox -t 2 -r 1 "${@:2}" 2>&1
 }
 # private_dev: /dev of the few nodes a case needs, and the /dev/log of a
-# busybox syslogd writing CASE/syslog
+# busybox syslogd writing CASE/syslog (none where the case is marked
+# no-syslog: a device whose syslogd has not started)
 private_dev() {
 	local node
 	mkdir /tmp/dev || return 1
@@ -152,6 +153,10 @@ private_dev() {
 		: >"/tmp/dev/$node" && mount --bind "/dev/$node" "/tmp/dev/$node" || return 1
 	done
 	mount --rbind /tmp/dev /dev || return 1
+	if [ -e "$1/no-syslog" ]; then
+		: >"$1/syslog"
+		return
+	fi
 	busybox syslogd -n -O "$1/syslog" &
 	until_true 100 test -S /dev/log
 }
@@ -435,6 +440,8 @@ monitoring_cases() {
 		sample "hardware=QEV2-B3/firmware=$fw/software=$sw/$walks/$set"
 		no-versions "hardware=/firmware=/software=$sw/$walks/$set"
 		version-unreadable "hardware=QEV2-B3/firmware=$fw/software=/$walks/$set/daemon.warn version-snmp-entity: the software version cannot be read: sent empty"
+		# no syslogd yet: logger fails, and the answers stay in step
+		version-unreadable:no-syslog "hardware=QEV2-B3/firmware=$fw/software=/$walks/$set"
 		hardware-quote "hardware=QEV2'B3/firmware=$fw/software=$sw/$walks/$set"
 		m-software-hostile "hardware=QEV2-B3/firmware=$fw/software=$hostile_sw/$walks/$set"
 		m-revision-invalid "hardware=QEV2-B3/firmware=$fw/software=/$walks/$set/daemon.warn version-snmp-entity: the software version is not valid UTF-8: sent empty"
@@ -552,11 +559,11 @@ monitoring_cases() {
 		zabbix) rows=("${zabbix[@]}") ;;
 		esac
 		for ((i = 0; i < ${#rows[@]}; i += 2)); do
-			local device=${rows[i]#known-bad:} second= no_lldpd=
+			local device=${rows[i]#known-bad:} second= marker=
 			case $device in *\>*) second=${device#*>} device=${device%%>*} ;; esac
-			case $device in *:no-lldpd) device=${device%:*} no_lldpd=1 ;; esac
+			case $device in *:no-lldpd | *:no-syslog) marker=${device##*:} device=${device%:*} ;; esac
 			dir=$(faulty_case "monitoring-$harness" "${rows[i]//[:>]/-}" "$device" host) || return 1
-			[ -z "$no_lldpd" ] || touch "$dir/no-lldpd"
+			[ -z "$marker" ] || touch "$dir/$marker"
 			[ "${device#*:}" != cut ] || cut_after "$dir" "VERSION_HW='QEV2'" || return 1
 			if [ -n "$second" ]; then
 				second=$(new_case "monitoring-$harness" "${rows[i]//[:>]/-}-then" "$second" host) || return 1

@@ -49,8 +49,9 @@ monitoring_devices=(
 # The edges of what SNMP and Prometheus take of a text, each a hardware
 # version QEV2-BYTES: UTF-8's least and greatest of each length, the
 # overlong forms, surrogates and what lies above U+10FFFF just past them,
-# a sequence cut short or broken by a byte out of range; and the control
-# bytes SNMP refuses too (an SnmpAdminString holds none: C0, DEL, C1)
+# a sequence cut short or broken by a byte out of range or by a blank;
+# and the control bytes SNMP refuses too (an SnmpAdminString holds none:
+# C0, DEL, C1)
 #   name  bytes (printf)  Prometheus takes them  SNMP: taken, or why not
 utf8_edges=(
 	two-least '\302\200' yes control
@@ -66,6 +67,14 @@ utf8_edges=(
 	before-surrogates '\355\237\277' yes yes
 	surrogate '\355\240\200' no invalid
 	three-greatest '\357\277\277' yes yes
+	e0-second-above '\340\300\200' no invalid
+	e1-second-above '\341\300\200' no invalid
+	e1-second-below '\341\177\200' no invalid
+	ed-least '\355\200\200' yes yes
+	ed-second-below '\355\177\200' no invalid
+	f0-second-above '\360\300\200\200' no invalid
+	f4-second-below '\364\177\200\200' no invalid
+	blank-inside '\303 \251' no invalid
 	third-above '\341\200\300' no invalid
 	four-least '\360\220\200\200' yes yes
 	four-overlong '\360\217\277\277' no invalid

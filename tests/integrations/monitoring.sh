@@ -559,7 +559,7 @@ monitoring_cases() {
 		known-bad:sample "known-bad: software=$sw/version-build=4.2.7 build 1534/boot=$fw/boot-raw=$sample_raw/hardware=QEV2-B3/json: differs/$refused"
 	)
 	local i dir dirs=() fleet
-	expect_cases $(((${#snmp[@]} + ${#lldp[@]} + ${#prometheus[@]} + ${#zabbix[@]}) / 2 + 6 + ${#utf8_edges[@]} / 2))
+	expect_cases $(((${#snmp[@]} + ${#lldp[@]} + ${#prometheus[@]} + ${#zabbix[@]}) / 2 + 6 + $(monitoring_alone --count)))
 	local harness rows=()
 	for harness in snmp lldp zabbix; do
 		case $harness in
@@ -636,20 +636,25 @@ print("libversion_info{%s} 1" % ",".join(sorted(re.findall(r"[a-z_]+=\"[^\"]*\""
 		"every device: 20/by software_version: 4.2.7 build 1534=14, ...; unreadable: 6"
 	judge "every monitoring piece in busybox sh" \
 		"$(for dir in "${dirs[@]}" "$fleet"; do device_shell_verdict "$dir"; done | sort | uniq -c | sed 's/^ *[0-9]* //')" BusyBox
-	monitoring_edges
+	monitoring_alone
 }
 
-# monitoring_edges: the hardware versions of the edges, as
-# version-prometheus labels them (the label's octets in hex, and stderr)
-# and as version-snmp-entity answers snmpd's GET (its octets, and what it
-# asks syslog to log: a logger that keeps its words in out/logged stands
-# in, as the piece runs outside the cases' namespaces; the records
-# themselves are the SNMP cases', through the real daemon), each piece
-# alone in busybox sh with busybox's tools, as the device runs it
-monitoring_edges() {
+# monitoring_alone: each piece alone in busybox sh with busybox's tools,
+# as the device runs it (alone_cases). The hardware versions of the
+# edges, as version-prometheus labels them (the label's octets in hex, and
+# stderr) and as version-snmp-entity answers snmpd's GET (its octets, and
+# what it asks syslog to log: a logger that keeps its words in out/logged
+# stands in, as the piece runs outside the cases' namespaces; the records
+# themselves are the SNMP cases', through the real daemon). And
+# version-prometheus's file, its usage and its failures to write: a FILE
+# that is a directory, one in directories to make whose names hold blanks
+# (in each shell), an mv that fails, and a TERM while it writes (a chmod
+# that sends one to the piece).
+monitoring_alone() {
 	local i rows=() name bytes label octets why tools=$work/busybox-tools
-	busybox_tools "$tools" &&
-		printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>out/logged\n' >"$tools/logger" && chmod 755 "$tools/logger" || return 1
+	local prom="PATH=$(printf %q "$tools"):\$PATH piece version-prometheus" usage="usage: version-prometheus [FILE]/status 1"
+	local blank="out/a b/c d" failing="mkdir -p fail && printf '#!/bin/sh\\n%s\\n' >fail/"
+	local prom_failing="PATH=\$PWD/fail:$(printf %q "$tools"):\$PATH piece version-prometheus"
 	for ((i = 0; i < ${#utf8_edges[@]}; i += 4)); do
 		name=${utf8_edges[i]}
 		# shellcheck disable=SC2059 # the bytes are printf's escapes
@@ -662,16 +667,40 @@ monitoring_edges() {
 		control) octets= why="logged: -t version-snmp-entity -p daemon.warning -- the hardware version holds a control byte: sent empty" ;;
 		*) octets= why="logged: -t version-snmp-entity -p daemon.warning -- the hardware version is not valid UTF-8: sent empty" ;;
 		esac
-		rows+=("prometheus-$name" busybox "m-edge-$name" "PATH=$(printf %q "$tools"):\$PATH; piece version-prometheus out/p.prom; hardware_label out/p.prom" "$label")
-		rows+=("snmp-$name" busybox "m-edge-$name" "PATH=$(printf %q "$tools"):\$PATH; printf 'get\n$entity_hardware\n' | piece version-snmp-entity" "$entity_hardware/octet/$octets/status 0${why:+/$why}")
+		rows+=("prometheus-$name" busybox "m-edge-$name" "$prom out/p.prom; hardware_label out/p.prom" "$label")
+		rows+=("snmp-$name" busybox "m-edge-$name" "printf 'get\n$entity_hardware\n' | PATH=$(printf %q "$tools"):\$PATH piece version-snmp-entity" "$entity_hardware/octet/$octets/status 0${why:+/$why}")
 	done
+	rows+=(
+		# the sample's file as the README shows it (the HELP text cut as it cuts it)
+		prometheus-file busybox sample "$prom out/p.prom; stat -c %a out/p.prom; sed 's/ read by libversion: .*/ read by libversion: .../' out/p.prom; rm out/p.prom" \
+			"status 0/644/$(grep -A2 '^# HELP libversion_info' "$source_dir/README.md" | tr '\n' / | sed 's|/$||')"
+		prometheus-usage-two-files busybox sample "$prom out/p.prom out/q.prom" "$usage"
+		prometheus-usage-directory-name busybox sample "$prom out/" "$usage"
+		prometheus-directory busybox sample "mkdir out/p.prom; $prom out/p.prom" "version-prometheus: cannot write ./out/p.prom: it is a directory/status 1/p.prom/: "
+		prometheus-path-blank "busybox dash bash" sample "$prom '$blank/p.prom'; ls -A '$blank'; stat -c %a '$blank/p.prom'" "status 0/p.prom/644/a b/: c d "
+		prometheus-mv-fails busybox sample "${failing}mv 'exit 1' && chmod 755 fail/mv && $prom_failing '$blank/p.prom'; ls -A '$blank'" \
+			"version-prometheus: cannot write ./$blank/p.prom/status 1/a b/: c d "
+		prometheus-terminated busybox sample "${failing}chmod 'kill -TERM \$PPID' && chmod 755 fail/chmod && $prom_failing '$blank/p.prom'; ls -A '$blank'" \
+			"status 1/a b/: c d "
+	)
+	if [ "${1:-}" = --count ]; then
+		alone_cases monitoring --count "${rows[@]}"
+		return
+	fi
+	busybox_tools "$tools" &&
+		printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>out/logged\n' >"$tools/logger" && chmod 755 "$tools/logger" || return 1
 	alone_cases monitoring "${rows[@]}"
 }
 entity_hardware=.1.3.6.1.2.1.47.1.1.1.1.8.1
 
-# hardware_label FILE: the octets of the hardware label in FILE, in hex;
-# FILE removed (the case's verdict lists what is left in out/)
+# hardware_label FILE: the octets of the hardware label in FILE, in hex
+# (or that FILE has none); FILE removed (the case's verdict lists what is
+# left in out/)
 hardware_label() {
-	printf 'hardware=%s\n' "$(printf '%s' "$(sed -n 's/.*[{,]hardware="\([^"]*\)".*/\1/p' "$1")" | od -An -v -tx1 | tr -d ' \n')"
+	if grep -q '[{,]hardware="' "$1"; then
+		printf 'hardware=%s\n' "$(printf '%s' "$(sed -n 's/.*[{,]hardware="\([^"]*\)".*/\1/p' "$1")" | od -An -v -tx1 | tr -d ' \n')"
+	else
+		echo "no hardware label"
+	fi
 	rm -f "$1"
 }

@@ -941,14 +941,28 @@ mender_usage_cases() {
 		"$host/version-mender-bootstrap-artifact -t qev2 $work/trees/sample $out/none/b.mender" "1  version-mender-bootstrap-artifact: $out/none/b.mender not written: $out/none is no directory"
 		"$host/version-mender-bootstrap-artifact --emulator false -t qev2 $work/trees/sample $out/b.mender" "1  version-mender-bootstrap-artifact: $out/b.mender not written: the image's version-info gave no versions: it said nothing; its output was cut off, or it ended with a status other than 0 or 1"
 		"$host/version-mender-bootstrap-artifact -t qev2 $out/no-program $out/b.mender" "1  version-mender-bootstrap-artifact: $out/b.mender not written: $out/no-program/usr/bin/version-info is no program"
+		"$host/version-mender-bootstrap-artifact -t qev2 $work/trees/sample /proc/b.mender" "1  version-mender-bootstrap-artifact: /proc/b.mender not written: no temporary file beside it: mktemp: (null): No such file or directory"
 		"$host/version-mender-bootstrap-artifact -t * -t qev2 $work/trees/sample $out/glob.mender" "0  "
 	)
-	usage_cases=$((${#table[@]} / 2))
+	usage_cases=$((${#table[@]} / 2 + 2))
 	for ((i = 0; i < ${#table[@]}; i += 2)); do
 		# shellcheck disable=SC2086 # the words of the command, no pattern expanded
 		(set -f && cd "$out" && PATH="$dir/bin:$dir/busybox:$PATH" timeout 30 busybox sh ${table[i]}) >"$out/stdout" 2>"$out/stderr"
 		judge "mender ${table[i]##*/mender/}" "$? $(cat "$out/stdout") $(cat "$out/stderr")" "${table[i + 1]}"
 	done
+	# an image tree that a builder who is not root cannot read, or cannot
+	# search (root may do both in any tree); the writer and the trees in a
+	# folder the builder may reach
+	local tree builder
+	builder=$(mktemp -d) && chmod 755 "$builder" && cp "$host/version-mender-bootstrap-artifact" "$builder/" || return 1
+	for tree in unreadable:0311 unsearchable:0644; do
+		mkdir -m "${tree#*:}" "$builder/${tree%:*}" || return 1
+		(cd "$builder" && timeout 30 setpriv --reuid=nobody --regid=nogroup --clear-groups \
+			busybox sh "$builder/version-mender-bootstrap-artifact" -t qev2 "$builder/${tree%:*}" "$builder/${tree%:*}.mender") >"$out/stdout" 2>"$out/stderr"
+		judge "mender version-mender-bootstrap-artifact on an image tree its builder cannot ${tree%:*}" "$? $(cat "$out/stdout") $(cat "$out/stderr")" \
+			"1  version-mender-bootstrap-artifact: $builder/${tree%:*}.mender not written: the image tree $builder/${tree%:*} cannot be read"
+	done
+	rm -rf "$builder"
 	local full
 	full=$(new_case mender full sample host)
 	run_case "$full" mender full $((port + 500)) "$work/trees/sample"

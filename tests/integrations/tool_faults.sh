@@ -20,7 +20,7 @@ forged_environment() {
 		export VERSION_SW_FIRST=9 VERSION_SW_MAJOR=9 VERSION_SW_MINOR=9 VERSION_SW_BUILD=9
 		export VERSION_BOOT_PRESENT=1 VERSION_BOOT_VERSION=9.9 VERSION_HW_PRESENT=1 VERSION_HW=FORGED VERSION_END=1
 		export software=9.9.9.9 boot=9.9 hardware=FORGED lines='software 9.9.9.9' software_state=1
-		export labels='forged="1",' unreadable=forged rows='.1.3.6.1.2.1.47.1.1.1.1.2.1 octet 46'
+		export labels='forged="1",' unreadable=forged rows='.1.3.6.1.2.1.47.1.1.1.1.2.1 octet 46' why=': forged'
 	ENVIRONMENT
 }
 

@@ -676,7 +676,7 @@ monitoring_alone() {
 			"status 0/644/$(grep -A2 '^# HELP libversion_info' "$source_dir/README.md" | tr '\n' / | sed 's|/$||')"
 		prometheus-usage-two-files busybox sample "$prom out/p.prom out/q.prom" "$usage"
 		prometheus-usage-directory-name busybox sample "$prom out/" "$usage"
-		prometheus-directory busybox sample "mkdir out/p.prom; $prom out/p.prom" "version-prometheus: cannot write ./out/p.prom: it is a directory/status 1/p.prom/: "
+		prometheus-directory busybox sample "mkdir 'out/p prom'; $prom 'out/p prom'" "version-prometheus: cannot write ./out/p prom: it is a directory/status 1/p prom/: "
 		prometheus-path-blank "busybox dash bash" sample "$prom '$blank/p.prom'; ls -A '$blank'; stat -c %a '$blank/p.prom'" "status 0/p.prom/644/a b/: c d "
 		prometheus-mv-fails busybox sample "${failing}mv 'exit 1' && chmod 755 fail/mv && $prom_failing '$blank/p.prom'; ls -A '$blank'" \
 			"version-prometheus: cannot write ./$blank/p.prom/status 1/a b/: c d "

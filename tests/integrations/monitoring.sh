@@ -79,6 +79,9 @@ utf8_edges=(
 	four-least '\360\220\200\200' yes yes
 	four-overlong '\360\217\277\277' no invalid
 	four-f1 '\361\200\200\200' yes yes
+	f1-second-above '\361\300\200\200' no invalid
+	f1-second-below '\361\177\200\200' no invalid
+	f4-least '\364\200\200\200' yes yes
 	four-greatest '\364\217\277\277' yes yes
 	above-greatest '\364\220\200\200' no invalid
 	f5 '\365\200\200\200' no invalid
@@ -647,9 +650,9 @@ print("libversion_info{%s} 1" % ",".join(sorted(re.findall(r"[a-z_]+=\"[^\"]*\""
 # stands in, as the piece runs outside the cases' namespaces; the records
 # themselves are the SNMP cases', through the real daemon). And
 # version-prometheus's file, its usage and its failures to write: a FILE
-# that is a directory, one in directories to make whose names hold blanks
-# (in each shell), an mv that fails, and a TERM while it writes (a chmod
-# that sends one to the piece).
+# that is a directory, one in a directory that cannot be made, one in
+# directories to make whose names hold blanks (in each shell), an mv that
+# fails, and a TERM while it writes (a chmod that sends one to the piece).
 monitoring_alone() {
 	local i rows=() name bytes label octets why tools=$work/busybox-tools
 	local prom="PATH=$(printf %q "$tools"):\$PATH piece version-prometheus" usage="usage: version-prometheus [FILE]/status 1"
@@ -676,6 +679,8 @@ monitoring_alone() {
 			"status 0/644/$(grep -A2 '^# HELP libversion_info' "$source_dir/README.md" | tr '\n' / | sed 's|/$||')"
 		prometheus-usage-two-files busybox sample "$prom out/p.prom out/q.prom" "$usage"
 		prometheus-usage-directory-name busybox sample "$prom out/" "$usage"
+		prometheus-directory-not-made busybox sample "$prom /proc/none/p.prom" \
+			"mkdir: can't create directory '/proc/none': No such file or directory/version-prometheus: cannot write in /proc/none/status 1"
 		prometheus-directory busybox sample "mkdir 'out/p prom'; $prom 'out/p prom'" "version-prometheus: cannot write ./out/p prom: it is a directory/status 1/p prom/: "
 		prometheus-path-blank "busybox dash bash" sample "$prom '$blank/p.prom'; ls -A '$blank'; stat -c %a '$blank/p.prom'" "status 0/p.prom/644/a b/: c d "
 		prometheus-mv-fails busybox sample "${failing}mv 'exit 1' && chmod 755 fail/mv && $prom_failing '$blank/p.prom'; ls -A '$blank'" \

@@ -653,6 +653,7 @@ print("libversion_info{%s} 1" % ",".join(sorted(re.findall(r"[a-z_]+=\"[^\"]*\""
 # that is a directory, one in a directory that cannot be made, one in
 # directories to make whose names hold blanks (in each shell), an mv that
 # fails, and a TERM while it writes (a chmod that sends one to the piece).
+# And version-snmp-entity's answers to what snmpd may send it.
 monitoring_alone() {
 	local i rows=() name bytes label octets why tools=$work/busybox-tools
 	local prom="PATH=$(printf %q "$tools"):\$PATH piece version-prometheus" usage="usage: version-prometheus [FILE]/status 1"
@@ -687,6 +688,28 @@ monitoring_alone() {
 			"version-prometheus: cannot write ./$blank/p.prom/status 1/a b/: c d "
 		prometheus-terminated busybox sample "${failing}chmod 'kill -TERM \$PPID' && chmod 755 fail/chmod && $prom_failing '$blank/p.prom'; ls -A '$blank'" \
 			"status 1/a b/: c d "
+	)
+	# snmpd's pass_persist protocol, spoken to the handler as snmpd would,
+	# and as snmpd never would (a request cut short, what is no OID)
+	local snmp="PATH=$(printf %q "$tools"):\$PATH piece version-snmp-entity" last=.1.3.6.1.2.1.47.1.4.1.0
+	rows+=(
+		snmp-ping busybox sample "printf '%s\\n' PING | $snmp" "PONG/status 0"
+		snmp-get-no-such-object busybox sample "printf '%s\\n' get $entity.8.2 | $snmp" "NONE/status 0"
+		snmp-getnext-zero busybox sample "printf '%s\\n' getnext $entity.0 | $snmp" "$entity.2.1/octet/51 45 56 32 2d 42 33/status 0"
+		snmp-getnext-after-the-row busybox sample "printf '%s\\n' getnext $entity.16.1 | $snmp" "$last/timeticks/0/status 0"
+		snmp-getnext-after-the-last busybox sample "printf '%s\\n' getnext $last | $snmp" "NONE/status 0"
+		snmp-getnext-ten-digits busybox sample "printf '%s\\n' getnext $entity.1234567890 | $snmp" "$last/timeticks/0/status 0"
+		snmp-getnext-eleven-digits busybox sample "printf '%s\\n' getnext $entity.12345678901 | $snmp" "NONE/status 0"
+		snmp-getnext-leading-zero busybox sample "printf '%s\\n' getnext $entity.01 | $snmp" "NONE/status 0"
+		snmp-getnext-letters busybox sample "printf '%s\\n' getnext .1.3.a | $snmp" "NONE/status 0"
+		snmp-getnext-no-leading-dot busybox sample "printf '%s\\n' getnext 1.3.6 | $snmp" "NONE/status 0"
+		snmp-getnext-empty-subidentifier busybox sample "printf '%s\\n' getnext .1..3 | $snmp" "NONE/status 0"
+		snmp-getnext-trailing-dot busybox sample "printf '%s\\n' getnext .1.3. | $snmp" "NONE/status 0"
+		snmp-getnext-blank busybox sample "printf '%s\\n' getnext '.1.3 .6' | $snmp" "NONE/status 0"
+		snmp-getnext-empty busybox sample "printf '%s\\n' getnext '' | $snmp" "NONE/status 0"
+		snmp-get-cut-short busybox sample "printf '%s\\n' get | $snmp" "status 0"
+		snmp-set busybox sample "printf '%s\\n' set $entity.8.1 'string FORGED' | $snmp" "not-writable/status 0"
+		snmp-set-cut-short busybox sample "printf '%s\\n' set $entity.8.1 | $snmp" "status 0"
 	)
 	if [ "${1:-}" = --count ]; then
 		alone_cases monitoring --count "${rows[@]}"

@@ -876,6 +876,9 @@ mender_alone() {
 		inventory-hardware-dashes busybox hardware-dashes "$inventory" "$sw/boot_loader_version=2019.07/hardware_version=--/status 0"
 		device-type-hardware-empty busybox hardware-empty "$type" "version-mender-device-type: no device type: the hardware version is empty/status 1"
 		device-type-hardware-dashes busybox hardware-dashes "$type" "status 0/device_type: device_type=qev2"
+		# the update module on a host without its configuration: its status
+		rootfs-version-no-configuration busybox sample "piece rootfs-version ArtifactInstall out" \
+			"rootfs-version: the image is not written: /etc/mender/rootfs-version.conf cannot be read: it names the partition to write (target=PATH)/status 1"
 	)
 	if [ "${1:-}" = --count ]; then
 		alone_cases mender --count "${rows[@]}"

@@ -94,6 +94,7 @@ piece_path() {
 		version-prometheus | version-lldp-inventory)
 		echo "$stage/sbin/$1" ;;
 	mender-inventory-version) echo "$stage/share/mender/inventory/$1" ;;
+	rootfs-version) echo "$stage/share/mender/modules/v3/$1" ;;
 	rauc-system-info | version-snmp-entity) echo "$stage/libexec/libversion/$1" ;;
 	install-check) echo "$stage/share/libversion/rauc/$1" ;;
 	*) echo "integrations: no piece $1" >&2; return 1 ;;

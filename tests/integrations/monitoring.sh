@@ -701,6 +701,7 @@ monitoring_alone() {
 		snmp-getnext-ten-digits busybox sample "printf '%s\\n' getnext $entity.1234567890 | $snmp" "$last/timeticks/0/status 0"
 		snmp-getnext-eleven-digits busybox sample "printf '%s\\n' getnext $entity.12345678901 | $snmp" "NONE/status 0"
 		snmp-getnext-leading-zero busybox sample "printf '%s\\n' getnext $entity.01 | $snmp" "NONE/status 0"
+		snmp-getnext-zeros busybox sample "printf '%s\\n' getnext $entity.00 | $snmp" "NONE/status 0"
 		snmp-getnext-letters busybox sample "printf '%s\\n' getnext .1.3.a | $snmp" "NONE/status 0"
 		snmp-getnext-no-leading-dot busybox sample "printf '%s\\n' getnext 1.3.6 | $snmp" "NONE/status 0"
 		snmp-getnext-empty-subidentifier busybox sample "printf '%s\\n' getnext .1..3 | $snmp" "NONE/status 0"

@@ -63,30 +63,30 @@ utf8_edges=(
 	second-above '\303\300' no invalid
 	three-least '\340\240\200' yes yes
 	three-overlong '\340\237\277' no invalid
-	three-e1 '\341\200\200' yes yes
-	before-surrogates '\355\237\277' yes yes
-	surrogate '\355\240\200' no invalid
-	three-greatest '\357\277\277' yes yes
 	e0-second-above '\340\300\200' no invalid
+	three-e1 '\341\200\200' yes yes
 	e1-second-above '\341\300\200' no invalid
 	e1-second-below '\341\177\200' no invalid
-	ed-least '\355\200\200' yes yes
-	ed-second-below '\355\177\200' no invalid
-	f0-second-above '\360\300\200\200' no invalid
-	f4-second-below '\364\177\200\200' no invalid
-	blank-inside '\303 \251' no invalid
 	third-above '\341\200\300' no invalid
+	ed-least '\355\200\200' yes yes
+	before-surrogates '\355\237\277' yes yes
+	ed-second-below '\355\177\200' no invalid
+	surrogate '\355\240\200' no invalid
+	three-greatest '\357\277\277' yes yes
 	four-least '\360\220\200\200' yes yes
 	four-overlong '\360\217\277\277' no invalid
+	f0-second-above '\360\300\200\200' no invalid
 	four-f1 '\361\200\200\200' yes yes
 	f1-second-above '\361\300\200\200' no invalid
 	f1-second-below '\361\177\200\200' no invalid
 	f4-least '\364\200\200\200' yes yes
 	four-greatest '\364\217\277\277' yes yes
+	f4-second-below '\364\177\200\200' no invalid
 	above-greatest '\364\220\200\200' no invalid
 	f5 '\365\200\200\200' no invalid
 	cut-short '\341\200' no invalid
 	continuation-alone '\200' no invalid
+	blank-inside '\303 \251' no invalid
 	two-then-ascii '\303\251B3' yes yes
 	unit-separator '\037' yes control
 	del '\177' yes control

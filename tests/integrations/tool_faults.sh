@@ -90,8 +90,7 @@ faulty_case() {
 # piece_path NAME: where the integrations component installs the piece NAME
 piece_path() {
 	case $1 in
-	version-swupdate-files | version-swupdate-identify | version-mender-artifact-info | version-mender-device-type | \
-		version-prometheus | version-lldp-inventory)
+	version-swupdate-files | version-swupdate-identify | version-mender-artifact-info | version-mender-device-type | version-prometheus)
 		echo "$stage/sbin/$1" ;;
 	mender-inventory-version) echo "$stage/share/mender/inventory/$1" ;;
 	rootfs-version) echo "$stage/share/mender/modules/v3/$1" ;;
